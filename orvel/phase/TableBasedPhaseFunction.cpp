@@ -1,0 +1,25 @@
+#include "orvel/phase/TableBasedPhaseFunction.h"
+
+#include "shared/VarnoMathLib.h"
+
+void TableBasedPhaseFunction::install(PhaseFunctionTabulation&& t) {
+  pf = t.pf;
+  cumulativePF = t.cumulativePF;
+  pfSpline = std::move(t.pfSpline);
+  cumulativePFSpline = std::move(t.cumulativePFSpline);
+  backscatteringRatio = t.backscatteringRatio;
+}
+
+double TableBasedPhaseFunction::splineSPF(double theta) const {
+  return VarnoMathLib::splint(thetas, pf, pfSpline, theta);
+}
+
+double TableBasedPhaseFunction::angleAtProbability(double d) const {
+  return clampScatteringAngle(VarnoMathLib::splint(cumulativePF, thetas, cumulativePFSpline, d));
+}
+
+double TableBasedPhaseFunction::getSPF(double theta) const { return splineSPF(theta); }
+
+std::vector<double> TableBasedPhaseFunction::getSPFarrayForDisplay(int n) const {
+  return evaluateAtDisplayAngles(n, [&](double theta) { return splineSPF(theta); });
+}
