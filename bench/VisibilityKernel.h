@@ -11,9 +11,7 @@
 // a weight of 1e-4, Russian roulette: survival 1 in 10 with weight x 10.
 //
 // The photons are traced in chunks of fixed size, each from its own random stream, on
-// the requested number of threads.
-
-#include <omp.h>
+// the requested number of threads, by the same scheduler as the engines' runs.
 
 #include <algorithm>
 #include <chrono>
@@ -26,12 +24,13 @@
 #include "orvel/engine/HomogeneousWater.h"
 #include "orvel/engine/InfiniteHorizonBoundary.h"
 #include "orvel/engine/Photon.h"
-#include "orvel/engine/Source.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/phase/OneTermHenyeyGreenstein.h"
 #include "shared/BasicEquations.h"
-#include "shared/Console.h"
+#include "shared/ChunkScheduler.h"
 #include "shared/Random.h"
+#include "shared/RunContext.h"
+#include "shared/Source.h"
 
 namespace orvelbench {
 
@@ -97,26 +96,30 @@ class KernelProblem {
   double entry_;
 };
 
-// `photons` photons on `threads` threads (0: all), in chunks of 10000.
+// `photons` photons on `threads` threads (0: all), in chunks of 10000, through the
+// engines' chunk scheduler.
 inline KernelResult runKernel(std::int64_t photons, int threads, std::uint64_t seed = 1) {
   constexpr std::int64_t kChunk = 10000;
   const KernelProblem problem;
   const std::int64_t chunks = (photons + kChunk - 1) / kChunk;
-  std::vector<KernelResult> parts(static_cast<std::size_t>(chunks));
-  const int n = threads > 0 ? threads : omp_get_max_threads();
-  const auto start = std::chrono::steady_clock::now();
-#pragma omp parallel for schedule(dynamic, 1) num_threads(n)
-  for (std::int64_t k = 0; k < chunks; ++k) {
-    Random rng = Random::stream(seed, {static_cast<std::uint64_t>(k)});
-    problem.trace(std::min(kChunk, photons - k * kChunk), rng, parts[static_cast<std::size_t>(k)]);
-  }
+  RunContext context;
+  context.threads = threads;
   KernelResult total;
+  const auto start = std::chrono::steady_clock::now();
+  chunks::runChunks(
+      chunks, context,
+      [&](std::int64_t k) {
+        KernelResult part;
+        Random rng = Random::stream(seed, {static_cast<std::uint64_t>(k)});
+        problem.trace(std::min(kChunk, photons - k * kChunk), rng, part);
+        return part;
+      },
+      [&](std::int64_t, const KernelResult& part) {
+        total.photons += part.photons;
+        total.steps += part.steps;
+        total.diffuseReflectance += part.diffuseReflectance;
+      });
   total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (const KernelResult& part : parts) {
-    total.photons += part.photons;
-    total.steps += part.steps;
-    total.diffuseReflectance += part.diffuseReflectance;
-  }
   if (total.photons > 0) total.diffuseReflectance /= static_cast<double>(total.photons);
   return total;
 }
@@ -127,12 +130,12 @@ struct RunResult {
   std::int64_t steps = 0;
 };
 
-// The default visibility run (initial settings) on `threads` threads (0: all), console
-// output captured and dropped.
+// The default visibility run (initial settings) on `threads` threads (0: all).
 inline RunResult runDefaultVisibility(int threads, std::uint64_t seed = 1) {
-  const console::Capture quiet;  // the run's console tables, not shown
   const auto start = std::chrono::steady_clock::now();
-  orvel::VisibilityRun run(orvel::Control{}, orvel::VisibilityRunOptions{seed, threads, {}});
+  RunContext context;
+  context.threads = threads;
+  orvel::VisibilityRun run(orvel::Control{}, seed, context);
   run.run();
   RunResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

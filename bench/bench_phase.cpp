@@ -9,10 +9,10 @@
 #include "orvel/phase/IsotropicPF.h"
 #include "orvel/phase/OneTermHenyeyGreenstein.h"
 #include "orvel/phase/PetzoldPF.h"
-#include "orvel/phase/PhaseFunctionFile.h"
 #include "orvel/phase/PureWaterPF.h"
 #include "orvel/phase/TwoTermHenyeyGreenstein.h"
 #include "shared/DataFiles.h"
+#include "shared/PhaseFunctionFile.h"
 
 namespace {
 

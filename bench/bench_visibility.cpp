@@ -2,14 +2,13 @@
 // problem and the default visibility run, each on one thread and on all threads.
 // Counters: photon histories and interaction (free-path) steps per second of wall time.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include "VisibilityKernel.h"
 
 namespace {
 
 int threadsOf(const benchmark::State& state) {
-  return state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_max_threads();
+  return state.range(0) > 0 ? static_cast<int>(state.range(0)) : chunks::teamSize(0);
 }
 
 void BM_PhotonKernel(benchmark::State& state) {

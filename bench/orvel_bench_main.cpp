@@ -6,7 +6,6 @@
 // kernel on the standard comparison problem (N photons, default 10^6, on the given
 // threads, default all); run_seconds_1_thread, run_seconds_all_threads: wall time of
 // the default visibility run on one thread and on all (or the given) threads.
-#include <omp.h>
 
 #include <charconv>
 #include <cstdio>
@@ -34,7 +33,7 @@ int usage(const char* reason) {
 
 int main(int argc, char** argv) {
   long long photons = 1000000;
-  long long threads = omp_get_max_threads();
+  long long threads = chunks::teamSize(0);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {

@@ -1,16 +1,29 @@
-# suite_library(NAME DIR [DEPS ...])
-# Builds a static library from every .cpp in DIR (tests and benchmarks live elsewhere).
-# A library without sources yet is an interface library, so dependents can link it already.
+# suite_library(NAME [DEPS ...])
+# Builds a static library from every .cpp in the current source folder (tests and
+# benchmarks live elsewhere). A library without sources yet is an interface library, so
+# dependents can link it already.
+#
+# Each library has an include root of its own: ${CMAKE_BINARY_DIR}/include/NAME holds
+# only a symbolic link <relative/dir> -> the library's source folder (for example
+# include/orvel_engine/orvel/engine). Headers keep their repository spelling
+# ("orvel/engine/X.h"), but a target sees a library's headers only when it links that
+# library, so an include across the dependency direction does not build.
 function(suite_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(include_root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(link_parent ${include_root}/${relative} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_root}/${relative} SYMBOLIC)
+
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${include_root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} OpenMP::OpenMP_CXX PRIVATE suite_warnings)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${include_root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} OpenMP::OpenMP_CXX)
   endif()
 endfunction()

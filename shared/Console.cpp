@@ -12,6 +12,7 @@ std::mutex& consoleMutex() {
 }
 std::ostream* outStream = &std::cout;
 std::ostream* messageStream = &std::cerr;
+thread_local const Sinks* threadSinks = nullptr;
 
 void writeLine(std::ostream* stream, std::string_view line) {
   std::lock_guard<std::mutex> lock(consoleMutex());
@@ -19,10 +20,30 @@ void writeLine(std::ostream* stream, std::string_view line) {
   stream->put('\n');
 }
 
+void toSink(const LineSink& sink, std::string_view line) {
+  if (sink) sink(line);
+}
+
 }  // namespace
 
-void out(std::string_view line) { writeLine(outStream, line); }
-void message(std::string_view line) { writeLine(messageStream, line); }
+void out(std::string_view line) {
+  if (threadSinks != nullptr) return toSink(threadSinks->out, line);
+  writeLine(outStream, line);
+}
+
+void message(std::string_view line) {
+  if (threadSinks != nullptr) return toSink(threadSinks->message, line);
+  writeLine(messageStream, line);
+}
+
+void trace(std::string_view line) {
+  if (threadSinks != nullptr) return toSink(threadSinks->trace, line);
+  writeLine(outStream, line);
+}
+
+ThreadSinks::ThreadSinks(const Sinks& sinks) : previous_(threadSinks) { threadSinks = &sinks; }
+
+ThreadSinks::~ThreadSinks() { threadSinks = previous_; }
 
 Redirect::Redirect(std::ostream* newOut, std::ostream* newMessage) {
   std::lock_guard<std::mutex> lock(consoleMutex());

@@ -1,13 +1,19 @@
 #pragma once
 // The console of both programs.
 //
-// Two channels, each a whole line at a time and safe to use from several threads:
+// Three channels, each a whole line at a time and safe to use from several threads:
 //   out      the console tables and reports (standard output by default)
 //   message  the library's warnings and diagnostics ("norm of the direction vector is
 //            not 1.0", "Warning in Romberg integral: Too many steps.", ...; standard
 //            error by default)
-// A window program or a test can redirect either channel for a while.
+//   trace    the photon trace of a run (the output channel by default)
+//
+// A run routes the lines its threads write to the sinks its host gave it
+// (`ThreadSinks`), so that an engine never writes to a process-wide stream; lines
+// written on a thread without sinks go to the process-wide streams, which a command
+// line or a test can redirect for a while (`Redirect`, `Capture`).
 
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,12 +21,39 @@
 
 namespace console {
 
+// Receives one line, without its line end.
+using LineSink = std::function<void(std::string_view)>;
+
 // Writes `line` and a line end to the output channel.
 void out(std::string_view line);
 // Writes `line` and a line end to the message channel.
 void message(std::string_view line);
+// Writes `line` and a line end to the trace channel.
+void trace(std::string_view line);
 
-// Redirects the channels while it lives; the previous streams come back afterwards.
+// Where the lines of one thread go while a run uses it. A channel without a sink drops
+// its lines.
+struct Sinks {
+  LineSink out;
+  LineSink message;
+  LineSink trace;
+};
+
+// Routes the calling thread's lines to `sinks` while it lives (the routing before it
+// comes back afterwards). `sinks` must outlive it.
+class ThreadSinks {
+ public:
+  explicit ThreadSinks(const Sinks& sinks);
+  ~ThreadSinks();
+  ThreadSinks(const ThreadSinks&) = delete;
+  ThreadSinks& operator=(const ThreadSinks&) = delete;
+
+ private:
+  const Sinks* previous_;
+};
+
+// Redirects the process-wide channels while it lives; the previous streams come back
+// afterwards.
 class Redirect {
  public:
   Redirect(std::ostream* outStream, std::ostream* messageStream);
@@ -33,7 +66,7 @@ class Redirect {
   std::ostream* previousMessage_;
 };
 
-// Collects both channels into strings while it lives (for tests).
+// Collects the process-wide channels into strings while it lives (for tests).
 class Capture {
  public:
   Capture() : redirect_(&out_, &message_) {}

@@ -60,7 +60,8 @@ double RombergIntegral::integrate(const Integrand& f) const {
   std::array<double, kMaxStages + 1> h{};
   std::array<double, kMaxStages + 1> s{};
   h[0] = 1.0;
-  double sum = 0.0;  // trapezoid estimate of the current stage
+  double sum = 0.0;   // trapezoid estimate of the current stage
+  double best = 0.0;  // the last extrapolation to zero step
   for (int j = 0; j < kMaxStages; ++j) {
     if (j == 0) {
       sum = 0.5 * (b - a) * (f(a) + f(b));
@@ -78,12 +79,15 @@ double RombergIntegral::integrate(const Integrand& f) const {
       const std::span<const double> ss(s.data() + j - (kOrder - 1), kOrder);
       const auto [value, error] = polynomialInterpolation(hs, ss, 0.0);
       if (std::fabs(error) <= kEps * std::fabs(value)) return value;
+      best = value;
     }
     // The trapezoid error is quadratic in the step, and the step halves.
     h[j + 1] = 0.25 * h[j];
   }
+  // Not converged: the caller is warned and gets the best estimate there is (NaN when the
+  // table holds NaN), never a 0 that would pass for a result.
   console::message("Warning in Romberg integral: Too many steps.");
-  return 0.0;
+  return best;
 }
 
 double RombergIntegral::computeGeneralIntegral() const {

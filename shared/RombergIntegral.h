@@ -31,8 +31,9 @@ class RombergIntegral {
   // Integration limits; from > to gives the negated integral.
   void setIntegralRange(double from, double to);
 
-  // Integral from `from` to `to` of the spline of y. 0.0 after the message-console line
-  // "Warning in Romberg integral: Too many steps." when 20 stages do not converge.
+  // Integral from `from` to `to` of the spline of y. When 20 stages do not converge:
+  // the message-console line "Warning in Romberg integral: Too many steps." and the last
+  // extrapolated estimate.
   double computeGeneralIntegral() const;
   // Integral of the spline of y sin x, the same way. Raises std::logic_error when the table
   // was not set by setPhaseFunctionArray (or adjusted since).

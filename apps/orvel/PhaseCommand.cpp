@@ -29,9 +29,10 @@
 #include "orvel/engine/PureWater.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/phase/DualPhaseFunction.h"
-#include "orvel/phase/PhaseFunctionFile.h"
+#include "orvel/phase/SPFFile.h"
 #include "shared/Console.h"
 #include "shared/NumberText.h"
+#include "shared/PhaseFunctionFile.h"
 #include "shared/TextFile.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // `orvel run`: one visibility simulation without the window.
 //
-// Standard output holds exactly what the window program's console shows: the table of
-// every traced array, then the result report. Standard error holds the progress bar
-// (on a terminal), the seed when none was given, and messages. Settings start from
+// Standard output holds exactly what the window program's console shows, made from the
+// run's results: the table of every traced array, then the result report. Standard
+// error holds the progress bar (on a terminal), the seed when none was given, and
+// messages. Settings start from
 // their initial values; a batch file (as the batch-save command writes it) and
 // KEY=VALUE pairs of the same keys change them.
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/CommandLine.h"
@@ -22,8 +24,8 @@
 #include "orvel/engine/GreggCarderIrradiance.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/VisibilityRun.h"
-#include "shared/Console.h"
 #include "shared/NumberText.h"
+#include "shared/RunContext.h"
 #include "shared/TextFile.h"
 
 namespace {
@@ -46,7 +48,7 @@ struct RunOptions {
 // The settings the options describe: initial values, then the batch file, then every
 // --set in order, then --pf-file and --sphere.
 Control settingsFrom(const RunOptions& options) {
-  Control control = globalControl();
+  Control control;
   try {
     if (!options.batchFile.empty()) control = readBatchFile(options.batchFile, control);
   } catch (const SettingError& error) {
@@ -98,24 +100,26 @@ void perform(const RunOptions& options) {
   }
   if (!options.saveFile.empty()) checkWritable("--save", options.saveFile);
 
-  VisibilityRunOptions runOptions;
-  runOptions.seed =
+  const std::uint64_t seed =
       options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-  runOptions.threads = options.threads;
 
   cli::RunProgress bar(!options.quiet);
-  runOptions.progress = [&bar](int current, int total) { bar.update(current, total); };
-  VisibilityRun run(control, runOptions);
+  // Lines of the run take the bar off the terminal line first.
+  std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
+  std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
+  RunContext context;
+  context.threads = options.threads;
+  context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
+  context.warning = [&messages](std::string_view line) { messages << line << std::endl; };
+  context.message = context.warning;
+  context.trace = [&out](std::string_view line) { out << line << '\n'; };
+  VisibilityRun run(control, seed, context);
   run.initializeBackMC();  // a run that cannot be built fails before anything is printed
-  if (!options.seed) std::cerr << "seed: " << runOptions.seed << std::endl;
-  {
-    // Console lines take the bar off the terminal line first.
-    std::optional<console::Redirect> redirect;
-    if (bar.isActive()) redirect.emplace(&bar.outputStream(), &bar.messageStream());
-    run.runVisibility();
-  }
-  std::cout.flush();
+  if (!options.seed) std::cerr << "seed: " << seed << std::endl;
+  run.runVisibility();
   const VisibilityResults& results = *run.results();
+  for (const std::string& line : runConsoleLines(results)) out << line << '\n';
+  out.flush();
   bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
 
   if (!options.saveFile.empty()) saveResultReport(options.saveFile, &results);

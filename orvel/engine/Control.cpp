@@ -7,7 +7,7 @@
 
 namespace orvel {
 
-void Control::writePhotonEvent(std::string_view text) { console::out(text); }
+void Control::writePhotonEvent(std::string_view text) { console::trace(text); }
 
 void Control::writePhotonInfo(std::string_view text, const Vec3& position) {
   std::string line(text);
@@ -17,12 +17,7 @@ void Control::writePhotonInfo(std::string_view text, const Vec3& position) {
   line += numtext::formatS(position[1]);
   line += '\t';
   line += numtext::formatS(position[2]);
-  console::out(line);
-}
-
-Control& globalControl() {
-  static Control control;
-  return control;
+  console::trace(line);
 }
 
 }  // namespace orvel

@@ -2,17 +2,18 @@
 // The settings record of the visibility simulator.
 //
 // `Control` is a value type holding every setting of a visibility run with its initial
-// value. One process-wide instance (`globalControl()`) is what the command line and the
-// dialogs edit; a run copies it when it starts and builds every engine object from that
-// copy, so nothing reads the process-wide record while photons are traced.
+// value. The program that edits the settings owns its record; a run copies it when it
+// starts and builds every engine object from that copy, so nothing reads the program's
+// record while photons are traced.
 //
 // Units: angles in degrees unless said otherwise; `targetRadius`, `targetDepth` and
 // `bottomDepth` in m; `LT0distance`, `radSensorRadius` and `irradianceDiameter` in mm;
 // `radSensorSpacing` in optical depths; `c`, `aWater`, `bWater` in 1/m. The driver turns
 // every length into the engine's unit, metres multiplied by the medium's attenuation.
 //
-// `Control` also carries the two console trace operations of the photon tracer, used
-// only when `isPhotonDebug` is set.
+// `Control` also carries the two trace operations of the photon tracer, used only when
+// `isPhotonDebug` is set; their lines go to the console's trace channel (a run routes it
+// to its host's trace sink).
 
 #include <array>
 #include <string>
@@ -111,7 +112,7 @@ struct Control {
 
   bool operator==(const Control&) const = default;
 
-  // --- Photon trace (console output channel). ---
+  // --- Photon trace (console trace channel). ---
   // Prints `text` and a line end.
   static void writePhotonEvent(std::string_view text);
   // Prints `text`, one blank, then x, y and z of `position` in single-precision form,
@@ -123,9 +124,5 @@ struct Control {
     writePhotonInfo(text, Vec3(photon.getNewPosition()));
   }
 };
-
-// The process-wide settings that the command line and dialogs edit. The visibility
-// simulator is single-threaded; a run takes a copy (`Control run = globalControl();`).
-Control& globalControl();
 
 }  // namespace orvel

@@ -35,8 +35,10 @@ void IrradianceSensor::finishTally(double Eddir, double Eddif, const Homogeneous
     }
     directUnscatteredValue_ = Eddir * T * e0;
     directScatteredValue_ = Eddir * T * kPi * perPhoton / muW;
+    directScatteredError_ = Eddir * T * kPi * perPhotonError() / muW;
   } else {
     diffuseValue_ = Eddif * nWater_ * nWater_ * kPi * perPhoton;
+    diffuseError_ = Eddif * nWater_ * nWater_ * kPi * perPhotonError();
   }
 }
 

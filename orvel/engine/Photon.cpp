@@ -5,10 +5,10 @@
 
 #include "orvel/engine/HomogeneousWater.h"
 #include "orvel/engine/Sensor.h"
-#include "orvel/engine/Source.h"
 #include "shared/BasicEquations.h"
 #include "shared/Console.h"
 #include "shared/SinCos.h"
+#include "shared/Source.h"
 
 namespace orvel {
 
@@ -50,7 +50,7 @@ void Photon::volumeScattering(const HomogeneousWater& hw, Random& rng) {
   weight_ *= hw.w0;
   ++multipleScattering;
   if (scatteringTest_.isEnabled()) scatteringTest_.count(theta, phi);
-  if (isPhotonDebug_) [[unlikely]] console::out("volume scattering");
+  if (isPhotonDebug_) [[unlikely]] console::trace("volume scattering");
 }
 
 void Photon::initializeScatteringTest(bool isSPFTest, double testAngle, Random& rng) {

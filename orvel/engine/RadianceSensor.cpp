@@ -38,8 +38,10 @@ void RadianceSensor::finishTally(double Eddir, double Eddif, const HomogeneousWa
           Eddir * T * (1.0 / (muW * omegaWater)) * HomogeneousWater::getTransmittance(slant);
     }
     directScatteredValue_ = Eddir * T * perPhoton / muW;
+    directScatteredError_ = Eddir * T * perPhotonError() / muW;
   } else {
     diffuseValue_ = Eddif * n2 * perPhoton;
+    diffuseError_ = Eddif * n2 * perPhotonError();
   }
 }
 

@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "shared/Console.h"
 #include "shared/NumberText.h"
 #include "shared/TextFile.h"
 
@@ -67,6 +66,63 @@ double reportDistance(const Control& control, int i) {
 }
 
 double contrast(double a, double b) { return std::fabs(a - b) / (a + b); }
+
+Estimate contrast(const Estimate& a, const Estimate& b) {
+  const double sum = a.value + b.value;
+  const double error = 2.0 * std::hypot(b.value * a.error, a.value * b.error) / (sum * sum);
+  return {contrast(a.value, b.value), error};
+}
+
+std::vector<ReportRow> reportRows(const VisibilityResults& results) {
+  const Control& control = results.control;
+  const auto at = [&](SensorArrayId array, int i) {
+    const std::vector<SensorResult>& sensors = results.sensors[static_cast<std::size_t>(array)];
+    return sensors.empty() ? Estimate{} : sensors.at(static_cast<std::size_t>(i)).total;
+  };
+  std::vector<ReportRow> rows;
+  for (int i = 0; i < control.NSensor; ++i) {
+    ReportRow row;
+    row.distance = reportDistance(control, i);
+    row.lTarget = at(SensorArrayId::kRadTarget, i);
+    row.lOpTarget = at(SensorArrayId::kRadOppositeTarget, i);
+    row.e = at(SensorArrayId::kIrradTarget, i);
+    row.eOp = at(SensorArrayId::kIrradOppositeTarget, i);
+    row.lBack = at(SensorArrayId::kRadBackGround, i);
+    row.lRef = at(SensorArrayId::kRadReferenceTarget, i);
+    row.cBack = contrast(row.lTarget, row.lBack);
+    row.cRef = contrast(row.lTarget, row.lRef);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> runConsoleLines(const VisibilityResults& results) {
+  const Control& control = results.control;
+  std::vector<std::string> lines;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool collimated = pass == 1;
+    if (!(collimated ? control.isCollimatedMode : control.isDiffuseMode)) continue;
+    for (int a = 0; a < kSensorArrayCount; ++a) {
+      const auto array = static_cast<SensorArrayId>(a);
+      if (!isArrayEnabled(control, array)) continue;
+      lines.push_back((collimated ? "collimated " : "diffuse ") + std::string(sensorArrayName(array)));
+      lines.emplace_back("DirectScattered\tDirectUnscattered\tDiffuse\tTotal");
+      for (const SensorResult& sensor : results.sensors[static_cast<std::size_t>(a)]) {
+        // After the diffuse pass the direct parts are still 0.
+        if (collimated) {
+          lines.push_back(joinTabs({formatS(sensor.directScattered.value), formatS(sensor.directUnscattered.value),
+                                    formatS(sensor.diffuse.value), formatS(sensor.total.value)}));
+        } else {
+          lines.push_back(joinTabs({formatS(0.0), formatS(0.0), formatS(sensor.diffuse.value),
+                                    formatS(sensor.diffuse.value)}));
+        }
+      }
+    }
+  }
+  const std::vector<std::string> report = resultReportLines(results);
+  lines.insert(lines.end(), report.begin(), report.end());
+  return lines;
+}
 
 std::vector<std::string> resultReportLines(const VisibilityResults& results) {
   const Control& control = results.control;
@@ -172,14 +228,6 @@ std::vector<std::string> conditionsReportLines(const VisibilityResults& results)
   lines.push_back("sensorZenithAngle\t" + formatD(control.sensorZenithAngle));
   addWithLineFeed(lines, "elapsed time\t" + formatI(results.elapsedSeconds));
   return lines;
-}
-
-void printResult(const VisibilityResults& results) {
-  for (const std::string& line : resultReportLines(results)) console::out(line);
-}
-
-void printConditions(const VisibilityResults& results) {
-  for (const std::string& line : conditionsReportLines(results)) console::out(line);
 }
 
 std::string savedReportText(const VisibilityResults& results) {

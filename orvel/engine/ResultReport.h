@@ -30,16 +30,37 @@ double reportDistance(const Control& control, int i);
 // two is 0 and NaN when both are (0 / 0): the report prints these as they come.
 double contrast(double a, double b);
 
+// The contrast of two independent estimates, with the standard error propagated to
+// first order: 2 sqrt(b^2 s_a^2 + a^2 s_b^2) / (a + b)^2.
+Estimate contrast(const Estimate& a, const Estimate& b);
+
+// One row of the result report with the standard error of every column. An array that
+// was not traced reads as 0 with no error.
+struct ReportRow {
+  double distance = 0.0;  // [optical depths]
+  Estimate cBack;         // C_back: target against background
+  Estimate cRef;          // C_ref: target against reference
+  Estimate lTarget;       // L_target
+  Estimate lOpTarget;     // L_op_tar
+  Estimate e;             // E
+  Estimate eOp;           // E_op
+  Estimate lBack;         // L_back
+  Estimate lRef;          // L_ref
+};
+std::vector<ReportRow> reportRows(const VisibilityResults& results);
+
+// The console of a run: the table of every traced array in the order the run traced
+// them (a line "diffuse <array>" or "collimated <array>", then
+// "DirectScattered\tDirectUnscattered\tDiffuse\tTotal" and one line per sensor, the
+// sensor's values at the end of that pass), then the result report.
+std::vector<std::string> runConsoleLines(const VisibilityResults& results);
+
 // The lines of the result report (first line "r[od]\tC_back(r)\tC_ref(r)").
 std::vector<std::string> resultReportLines(const VisibilityResults& results);
 
 // The lines of the conditions report (first line "Target(Disk) Visibility Simulation:",
 // then an empty line).
 std::vector<std::string> conditionsReportLines(const VisibilityResults& results);
-
-// Write the reports to the console output channel, one line at a time.
-void printResult(const VisibilityResults& results);
-void printConditions(const VisibilityResults& results);
 
 // The saved report: conditions then results, every line ended by '\n'.
 std::string savedReportText(const VisibilityResults& results);

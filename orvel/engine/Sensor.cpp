@@ -31,8 +31,11 @@ Sensor::Sensor(const Vec3& direction, const Vec3& center, double radius, bool is
 
 void Sensor::initializeToNewMode(bool collimated) {
   tally_ = SensorTally{};
+  chunks_ = ChunkStatistics{};
   isCollimated_ = collimated;
 }
+
+double Sensor::getError() const { return std::hypot(directScatteredError_, diffuseError_); }
 
 void Sensor::tallyCollimationBackMC(const Photon& photon, const HomogeneousWater& hw, SensorTally& sums) const {
   ++sums.event;

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "shared/ChunkStatistics.h"
 #include "shared/Random.h"
 #include "shared/Vec3.h"
 
@@ -75,13 +76,24 @@ class Sensor {
   // Scattered + unscattered + diffuse: after both passes the run's total.
   double getValue() const { return directScatteredValue_ + directUnscatteredValue_ + diffuseValue_; }
 
+  // Standard errors of the traced parts, from the spread between the chunks added with
+  // addTally (0 for a pass without chunks). The unscattered part is computed in closed
+  // form and has none. The two passes trace independent photons.
+  double getDiffuseError() const { return diffuseError_; }
+  double getDirectScatteredError() const { return directScatteredError_; }
+  double getError() const;
+
   // The sensor's own tally of the current pass.
   double getEvent() const { return static_cast<double>(tally_.event); }
   double getWeight() const { return tally_.weight; }
   double getTotalLaunchedWeightBackMC() const { return tally_.totalLaunchedWeightBackMC; }
   const SensorTally& getTally() const { return tally_; }
-  // Adds the tally of a chunk of photons traced with a tally of their own.
-  void addTally(const SensorTally& chunk) { tally_ += chunk; }
+  // Adds the tally of a chunk of photons traced with a tally of their own; each chunk is
+  // one replica for the standard error of the pass.
+  void addTally(const SensorTally& chunk) {
+    tally_ += chunk;
+    chunks_.add(chunk.totalLaunchedWeightBackMC, chunk.weight);
+  }
 
   // Backward launch: position, then direction, then weight. Handing out the direction
   // records the launch weight 1.0 in `sums`.
@@ -130,6 +142,9 @@ class Sensor {
   // from `control` (solarZenithAngle, nWater).
   Sensor(const Vec3& direction, const Vec3& center, double radius, bool isCollimated, const Control& control);
 
+  // Standard error of W / N of the current pass.
+  double perPhotonError() const { return chunks_.standardError(); }
+
   static constexpr double kInitialWeightBackMC = 1.0;
   static constexpr double kPi = 3.141592653589793;
   static constexpr double kTwoPi = 6.283185307179586;
@@ -141,9 +156,12 @@ class Sensor {
   SolarGeometry sun_;
   bool isCollimated_;
   SensorTally tally_;
+  ChunkStatistics chunks_;  // the chunks of the current pass
   double directScatteredValue_ = 0.0;
   double directUnscatteredValue_ = 0.0;
   double diffuseValue_ = 0.0;
+  double directScatteredError_ = 0.0;
+  double diffuseError_ = 0.0;
 };
 
 }  // namespace orvel

@@ -19,11 +19,27 @@
 // as all zeros, which is what an array that did not run contributes. Any other length
 // is a programming error and the report functions raise std::invalid_argument.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "orvel/engine/Control.h"
+#include "orvel/engine/SensorArrayId.h"
+#include "shared/Estimate.h"
 
 namespace orvel {
+
+// One sensor after the run: its three parts and their sum, each with its standard error
+// from the spread between the run's chunks of photons. The two passes trace independent
+// photons, so their errors add in quadrature.
+struct SensorResult {
+  Estimate directScattered;    // direct sun scattered into the sensor
+  Estimate directUnscattered;  // direct sun seen without scattering: closed form, error 0
+  Estimate diffuse;            // diffuse sky light
+  Estimate total;              // the sum of the three, getValue() of the sensor
+  std::int64_t photons = 0;    // photons traced from the sensor, both passes
+  std::int64_t events = 0;     // tally events, both passes
+};
 
 // One cone of the disk target's Lambertian reflection test (printed only when
 // `control.isLambertianTest` and `control.isTargetPresent`).
@@ -52,6 +68,9 @@ struct VisibilityResults {
   // Duration of the run in whole seconds.
   long long elapsedSeconds = 0;
 
+  // The run's random seed.
+  std::uint64_t seed = 0;
+
   // getValue() of every sensor (diffuse-sky plus direct-sun result), per array:
   std::vector<double> radTarget;           // radTargetSensor: target-viewing radiance L_t
   std::vector<double> radOppositeTarget;   // radOppositeTargetSensor: looking away, L_op
@@ -59,6 +78,10 @@ struct VisibilityResults {
   std::vector<double> radReferenceTarget;  // radReferenceTargetSensor: reference radiance L_r
   std::vector<double> irradTarget;         // irradTargetSensor: irradiance facing the target E
   std::vector<double> irradOppositeTarget; // irradOppositeTargetSensor: facing away, E_op
+
+  // Every sensor with its standard errors, per array (indexed by SensorArrayId), nearest
+  // the target first; empty for an array that was not traced.
+  std::array<std::vector<SensorResult>, kSensorArrayCount> sensors;
 
   // Test histograms, in cone order; empty when the test was off.
   std::vector<LambertianCone> lambertianCones;  // from the target disk

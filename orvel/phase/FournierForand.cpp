@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 
 FournierForand::FournierForand(double JungeCoeff, double realIndex) : JungeCoeff_(JungeCoeff), realIndex_(realIndex) {
   if (!std::isfinite(JungeCoeff) || !std::isfinite(realIndex) || JungeCoeff == 3.0 || realIndex == 1.0) {

@@ -1,6 +1,6 @@
 #include "orvel/phase/IsotropicPF.h"
 
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 
 IsotropicPF::IsotropicPF() {
   auto& [thetas, pf, cumulativePF] = tables_;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 
 OneTermHenyeyGreenstein::OneTermHenyeyGreenstein(double g) : g_(g) {
   if (!(std::abs(g) < 1.0)) {

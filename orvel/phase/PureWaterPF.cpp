@@ -1,6 +1,6 @@
 #include "orvel/phase/PureWaterPF.h"
 
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 
 PureWaterPF::PureWaterPF() {
   auto& [thetas, pf, cumulativePF] = tables_;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 #include "shared/VarnoMathLib.h"
 
 TwoTermHenyeyGreenstein::TwoTermHenyeyGreenstein(double g1, double g2, double g12Weight)

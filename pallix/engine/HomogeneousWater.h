@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "orvel/phase/PhaseFormulas.h"
 #include "pallix/engine/PhaseTables.h"
+#include "shared/PhaseFormulas.h"
 #include "shared/Random.h"
 
 namespace pallix {

@@ -11,8 +11,8 @@
 
 #include <array>
 
-#include "orvel/engine/Source.h"
 #include "shared/Random.h"
+#include "shared/Source.h"
 
 namespace pallix {
 

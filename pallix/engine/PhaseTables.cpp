@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "orvel/phase/PhaseFormulas.h"
-#include "orvel/phase/PhaseFunctionFile.h"
 #include "pallix/engine/Control.h"
 #include "shared/DataFiles.h"
 #include "shared/NumberText.h"
+#include "shared/PhaseFormulas.h"
+#include "shared/PhaseFunctionFile.h"
 #include "shared/RombergIntegral.h"
 #include "shared/VarnoMathLib.h"
 

@@ -37,7 +37,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// The report of `printResult` at the end of standard output, from its first line on.
+// The result report at the end of standard output, from its first line on.
 std::string reportPart(const std::string& out) {
   const std::size_t at = out.find("r[od]\tC_back(r)\tC_ref(r)");
   return at == std::string::npos ? std::string() : out.substr(at);

@@ -46,18 +46,6 @@ TEST(ControlTest, NameTablesKeepTheirDoubledBlanks) {
   EXPECT_EQ(Control::pfName[6], "Import  from  PF  file");
 }
 
-TEST(ControlTest, GlobalRecordIsOneInstanceAndARunCopyIsIndependent) {
-  Control& global = globalControl();
-  const Control saved = global;
-  ASSERT_EQ(&global, &globalControl());
-  Control run = global;
-  global.Nphoton = 7;
-  EXPECT_EQ(globalControl().Nphoton, 7);
-  EXPECT_EQ(run.Nphoton, saved.Nphoton);
-  EXPECT_NE(run, global);
-  global = saved;
-}
-
 struct FakePhoton {
   Vec3 position;
   const Vec3& getNewPosition() const { return position; }

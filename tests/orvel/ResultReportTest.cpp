@@ -168,13 +168,26 @@ TEST_F(ResultReportTest, EachPhaseFunctionTypeDescribesItsOwnParameters) {
   }
 }
 
-TEST_F(ResultReportTest, PrintersWriteTheSameLinesToTheConsole) {
-  console::Capture capture;
-  printConditions(results);
-  printResult(results);
-  EXPECT_EQ(capture.out(), savedReportText(results));
+TEST_F(ResultReportTest, SavedReportIsTheConditionsThenTheResults) {
   EXPECT_EQ(savedReportText(results),
             joined(conditionsReportLines(results)) + joined(resultReportLines(results)));
+}
+
+TEST(ContrastError, PropagatesIndependentErrorsToFirstOrder) {
+  // Against a numerical derivative of |a - b| / (a + b) on both sides of the crossing.
+  struct Case {
+    Estimate a, b;
+  };
+  for (const Case c : {Case{{3.0, 0.2}, {1.0, 0.05}}, Case{{1.0, 0.05}, {3.0, 0.2}}, Case{{2.0, 0.0}, {0.5, 0.1}}}) {
+    const double h = 1e-7;
+    const double da = (contrast(c.a.value + h, c.b.value) - contrast(c.a.value - h, c.b.value)) / (2 * h);
+    const double db = (contrast(c.a.value, c.b.value + h) - contrast(c.a.value, c.b.value - h)) / (2 * h);
+    const Estimate got = contrast(c.a, c.b);
+    EXPECT_EQ(got.value, contrast(c.a.value, c.b.value));
+    EXPECT_NEAR(got.error, std::hypot(da * c.a.error, db * c.b.error), 1e-6);
+  }
+  // Against an array that did not run (0 with no error) the contrast is exactly 1.
+  EXPECT_EQ(contrast(Estimate{2.0, 0.3}, Estimate{}).error, 0.0);
 }
 
 TEST_F(ResultReportTest, SavingBeforeAnyRunIsRefusedAndWritesNothing) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "orvel/engine/HomogeneousWater.h"
-#include "orvel/engine/Source.h"
 #include "orvel/phase/PhaseFunction.h"
+#include "shared/Source.h"
 #include "shared/Vec3.h"
 
 namespace orvel::testing {

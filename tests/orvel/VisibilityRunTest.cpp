@@ -9,20 +9,22 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvel/engine/DiskTarget.h"
 #include "orvel/engine/Photon.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/SphereTarget.h"
-#include "orvel/phase/PhaseFunctionFile.h"
 #include "shared/BasicEquations.h"
 #include "shared/Console.h"
 #include "shared/DataFiles.h"
+#include "shared/PhaseFunctionFile.h"
 
 namespace orvel {
 namespace {
@@ -32,22 +34,30 @@ constexpr double kDegree = kPi / 180.0;
 
 struct Traced {
   std::unique_ptr<VisibilityRun> run;
-  std::string out;       // console output channel
-  std::string messages;  // console message channel
+  std::string out;       // the console lines made from the results
+  std::string messages;  // the run's warnings
+  std::string trace;     // the run's photon trace
 };
 
-// A whole run with the console captured.
-Traced traceRun(const Control& control, std::uint64_t seed = 1, int threads = 0, VisibilityProgress progress = {}) {
-  auto run = std::make_unique<VisibilityRun>(control, VisibilityRunOptions{seed, threads, std::move(progress)});
-  console::Capture capture;
-  run->run();
-  return {std::move(run), capture.out(), capture.messages()};
+using Progress = std::function<void(std::int64_t, std::int64_t)>;
+
+// A whole run, with what it hands to its host.
+Traced traceRun(const Control& control, std::uint64_t seed = 1, int threads = 0, Progress progress = {}) {
+  Traced t;
+  RunContext context;
+  context.threads = threads;
+  context.progress = std::move(progress);
+  context.warning = [&t](std::string_view line) { (t.messages += line) += '\n'; };
+  context.trace = [&t](std::string_view line) { (t.trace += line) += '\n'; };
+  t.run = std::make_unique<VisibilityRun>(control, seed, context);
+  t.run->run();
+  for (const std::string& line : runConsoleLines(*t.run->results())) (t.out += line) += '\n';
+  return t;
 }
 
 // A run built but not traced.
 std::unique_ptr<VisibilityRun> buildRun(const Control& control) {
-  auto run = std::make_unique<VisibilityRun>(control);
-  console::Capture capture;
+  auto run = std::make_unique<VisibilityRun>(control, 1);
   run->initializeBackMC();
   return run;
 }
@@ -110,7 +120,8 @@ TEST_P(VisibilityRunGeometry, ArraysLieAlongTheLineOfSightAtTheirDistances) {
   k.isDisk = g.isDisk;
   k.isReferenceTargetPresent = true;
   k.isBottomInfinite = false;
-  const auto run = buildRun(k);
+  const VisibilityScene scene(k, 1);
+  const VisibilityScene* run = &scene;
 
   const double cp = run->getEngineAttenuation();
   if (g.truncated) {
@@ -149,7 +160,7 @@ TEST_P(VisibilityRunGeometry, ArraysLieAlongTheLineOfSightAtTheirDistances) {
   }
 
   if (g.isDisk) {
-    const auto* disk = dynamic_cast<const DiskTarget*>(run->getTarget());
+    const auto* disk = dynamic_cast<const DiskTarget*>(&run->getTarget());
     ASSERT_NE(disk, nullptr);
     EXPECT_NEAR(disk->getRadius(), cp, 1e-15);
     expectNear(disk->getDirection(), {-d[0], -d[1], -d[2]}, 0.0, "disk normal faces the sensors");
@@ -157,7 +168,7 @@ TEST_P(VisibilityRunGeometry, ArraysLieAlongTheLineOfSightAtTheirDistances) {
     ASSERT_NE(reference, nullptr);
     expectNear(reference->getCenter(), run->getReferenceCenter(), 0.0, "reference disk");
   } else {
-    const auto* sphere = dynamic_cast<const SphereTarget*>(run->getTarget());
+    const auto* sphere = dynamic_cast<const SphereTarget*>(&run->getTarget());
     ASSERT_NE(sphere, nullptr);
     EXPECT_NEAR(sphere->getRadius(), cp, 1e-15);
     ASSERT_NE(dynamic_cast<const SphereTarget*>(run->getReferenceTarget()), nullptr);
@@ -200,10 +211,14 @@ TEST(VisibilityRunBuild, PureWaterAndPhaseFunctionFollowTheSettings) {
 TEST(VisibilityRunBuild, ScatteringBelowPureWaterLeavesTheParticlesOutWithAWarning) {
   Control k;
   k.w0 = 0.001;  // b = 0.001 1/m < bWater = 0.0019 1/m at 550 nm
-  auto run = std::make_unique<VisibilityRun>(k);
+  std::string warnings;
+  RunContext context;
+  context.warning = [&warnings](std::string_view line) { warnings += line; };
+  auto run = std::make_unique<VisibilityRun>(k, 1, context);
   console::Capture capture;
   run->initializeBackMC();
-  EXPECT_NE(capture.messages().find("Warning"), std::string::npos);
+  EXPECT_NE(warnings.find("Warning"), std::string::npos);
+  EXPECT_EQ(capture.messages(), "") << "nothing reaches the process-wide console";
   EXPECT_NEAR(run->getWater().getPhaseFunction().getBbRatio(), 0.5, 1e-6) << "pure water alone";
 }
 
@@ -228,15 +243,14 @@ TEST(VisibilityRunBuild, RefusesRunsThatCannotBeTraced) {
   for (const Case& c : cases) {
     Control k;
     c.change(k);
-    VisibilityRun run(k);
-    console::Capture capture;
+    VisibilityRun run(k, 1);
     EXPECT_THROW(run.initializeBackMC(), VisibilityRunError) << c.name;
   }
 
   Control missing;
   missing.pfType = 6;
   missing.userPFfile = "no-such-file.txt";
-  VisibilityRun run(missing);
+  VisibilityRun run(missing, 1);
   try {
     run.initializeBackMC();
     ADD_FAILURE() << "a missing phase-function file must end the run";
@@ -276,9 +290,9 @@ class PhaseFunctionFolder {
 TEST(VisibilityRunBuild, PhaseFunctionFilesAreFoundByNameOrPath) {
   const PhaseFunctionFolder folder("mine.txt");
   // A bare name: the "phaseFunction" folder of the working directory.
-  EXPECT_EQ(VisibilityRun::resolvePhaseFunctionFile("mine.txt"), std::filesystem::path("phaseFunction/mine.txt"));
+  EXPECT_EQ(VisibilityScene::resolvePhaseFunctionFile("mine.txt"), std::filesystem::path("phaseFunction/mine.txt"));
   // A path: as given.
-  EXPECT_EQ(VisibilityRun::resolvePhaseFunctionFile("some/where/pf.txt"), "some/where/pf.txt");
+  EXPECT_EQ(VisibilityScene::resolvePhaseFunctionFile("some/where/pf.txt"), "some/where/pf.txt");
 
   Control k;
   k.pfType = 6;
@@ -639,21 +653,20 @@ TEST(VisibilityRunTrace, TraceLinesComeInPhotonOrderOnOneThread) {
   k.isCollimatedMode = false;
   const Traced requestedTwo = traceRun(k, 5, 2);
   const Traced one = traceRun(k, 5, 1);
-  EXPECT_EQ(requestedTwo.out, one.out) << "the trace forces one thread";
-  const std::vector<std::string> lines = linesOf(one.out);
+  EXPECT_EQ(requestedTwo.trace, one.trace) << "the trace forces one thread";
+  const std::vector<std::string> lines = linesOf(one.trace);
   ASSERT_GT(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "diffuse target-viewing radiance");
   // Sensor 0, 1 mm in front of the disk centre at 5 m (y is a rounding error of d).
-  EXPECT_EQ(lines[1].rfind("0 th photon launched! 0.001\t", 0), 0u) << lines[1];
-  EXPECT_EQ(lines[1].substr(lines[1].size() - 4), "\t5.0") << lines[1];
-  EXPECT_EQ(lines[2].rfind("updated by pathLength ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[0].rfind("0 th photon launched! 0.001\t", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 4), "\t5.0") << lines[0];
+  EXPECT_EQ(lines[1].rfind("updated by pathLength ", 0), 0u) << lines[1];
   std::size_t second = 0, scattering = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].rfind("1 th photon launched! ", 0) == 0) second = i;
     if (lines[i] == "volume scattering" && scattering == 0) scattering = i;
   }
-  EXPECT_GT(second, 2u);
-  EXPECT_GT(scattering, 2u);
+  EXPECT_GT(second, 1u);
+  EXPECT_GT(scattering, 1u);
   EXPECT_LT(scattering, second);
 }
 

@@ -12,10 +12,10 @@
 #include "orvel/phase/FournierForand.h"
 #include "orvel/phase/IsotropicPF.h"
 #include "orvel/phase/OneTermHenyeyGreenstein.h"
-#include "orvel/phase/PhaseFormulas.h"
 #include "orvel/phase/PureWaterPF.h"
 #include "orvel/phase/TwoTermHenyeyGreenstein.h"
 #include "pallix/engine/Control.h"
+#include "shared/PhaseFormulas.h"
 
 namespace pallix {
 namespace {

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 #include "support/RunProgram.h"
 
 namespace pallix {

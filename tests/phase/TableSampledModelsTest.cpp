@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "orvel/phase/FournierForand.h"
-#include "orvel/phase/PhaseFormulas.h"
 #include "orvel/phase/TabulatePhaseFunction.h"
 #include "orvel/phase/TwoTermHenyeyGreenstein.h"
 #include "phase/SamplingCheck.h"
+#include "shared/PhaseFormulas.h"
 #include "shared/VarnoMathLib.h"
 
 namespace {

@@ -167,13 +167,13 @@ TEST(RombergIntegral, PhaseFunctionIntegralNeedsThePhaseFunctionTable) {
   EXPECT_THROW(r.setGeneralFunctionArray(x, std::vector<double>{1.0}), std::invalid_argument);
 }
 
-TEST(RombergIntegral, NonConvergenceWarnsAndReturnsZero) {
+TEST(RombergIntegral, NonConvergenceWarnsAndNeverPassesOffAZero) {
   const std::vector<double> x{0.0, 1.0, 2.0}, y{1.0, std::numeric_limits<double>::quiet_NaN(), 3.0};
   RombergIntegral r;
   r.setGeneralFunctionArray(x, y);
   r.setIntegralRange(0.0, 2.0);
   console::Capture capture;
-  EXPECT_EQ(r.computeGeneralIntegral(), 0.0);
+  EXPECT_TRUE(std::isnan(r.computeGeneralIntegral())) << "a table with NaN has no integral";
   EXPECT_EQ(capture.messages(), "Warning in Romberg integral: Too many steps.\n");
 }
 

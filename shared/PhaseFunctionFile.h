@@ -1,6 +1,5 @@
 #pragma once
-// The phase-function text file, read by both programs, and "SPF.txt", the table the
-// visibility simulator saves.
+// The phase-function text file, read by both programs.
 //
 // Phase-function file, one record per line:
 //   line 1          a title, not read
@@ -9,17 +8,11 @@
 //   lines 4..N+3    angle [deg], white space, value (any unit); further tokens ignored
 //   after N+3       not read
 // Angles must increase strictly. The reader converts them to radians.
-//
-// "SPF.txt": the heading line "radian\tdegree\tspf\tcumulSPF", then for each of the 150
-// grid angles the angle in radians, in degrees, beta and P, tab-separated, each in the
-// single-precision number form.
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "orvel/phase/PhaseFunction.h"
 
 // A failed read; what() is the message to show: "File not found when loading file <name>"
 // or "I/O error whenn loading file <name>".
@@ -50,6 +43,3 @@ PhaseFunctionFileTable readPhaseFunctionFile(const std::filesystem::path& fileNa
 // `fileSPF` and returns true; on failure writes the message to the message console,
 // leaves both arrays as they were, and returns false.
 bool readPFfile(const std::filesystem::path& fileName, std::vector<double>& fileTheta, std::vector<double>& fileSPF);
-
-// The text of "SPF.txt" for `model` (its untruncated tables).
-std::string formatSPFfile(const PhaseFunction& model);

@@ -1,13 +1,13 @@
-#include "orvel/phase/PhaseFunctionFile.h"
+#include "shared/PhaseFunctionFile.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <string_view>
 
 #include "shared/Console.h"
-#include "shared/NumberText.h"
 
 namespace {
 
@@ -44,6 +44,10 @@ std::optional<double> parseFiniteNumber(std::string_view text) {
   }
   return value;
 }
+
+// Degrees to radians as every phase-function table converts them (deg / 180 * pi, so
+// that 90 and 180 deg give exactly pi/2 and pi).
+constexpr double degreesToRadians(double degrees) { return degrees / 180.0 * std::numbers::pi; }
 
 // One line without its line end ("\n" or "\r\n").
 bool readLine(std::istream& in, std::string& line) {
@@ -84,7 +88,7 @@ PhaseFunctionFileTable readPhaseFunctionFile(const std::filesystem::path& fileNa
     const auto degrees = parseFiniteNumber(parts[0]);
     const auto value = parseFiniteNumber(parts[1]);
     if (!degrees || !value) throw contentError;
-    const double theta = PhaseFunctionAngles::degreesToRadians(*degrees);
+    const double theta = degreesToRadians(*degrees);
     if (!table.fileTheta.empty() && !(theta > table.fileTheta.back())) throw contentError;
     table.fileTheta.push_back(theta);
     table.fileSPF.push_back(*value);
@@ -102,15 +106,4 @@ bool readPFfile(const std::filesystem::path& fileName, std::vector<double>& file
     console::message(e.what());
     return false;
   }
-}
-
-std::string formatSPFfile(const PhaseFunction& model) {
-  const auto table = model.getSPFarrays();
-  std::string text = "radian\tdegree\tspf\tcumulSPF\n";
-  for (std::size_t i = 0; i < PhaseFunctionAngles::kAngleCount; ++i) {
-    text += numtext::formatS(table[0][i]) + '\t' +
-            numtext::formatS(PhaseFunctionAngles::radiansToDegrees(table[0][i])) + '\t' +
-            numtext::formatS(table[1][i]) + '\t' + numtext::formatS(table[2][i]) + '\n';
-  }
-  return text;
 }

@@ -1,4 +1,4 @@
-#include "orvel/phase/PhaseFormulas.h"
+#include "shared/PhaseFormulas.h"
 
 #include <gtest/gtest.h>
 

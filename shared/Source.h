@@ -6,8 +6,7 @@
 // The visibility simulator launches its photons from sensors instead and never from a
 // source; the instrument simulator's LED implements this interface.
 //
-// The header is self-contained (no out-of-line definitions), so the instrument engine
-// can derive from it without linking the visibility engine. It lives in the global
+// The header is self-contained (no out-of-line definitions). It lives in the global
 // namespace because both engines use it.
 
 #include <array>

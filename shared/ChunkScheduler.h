@@ -1,0 +1,197 @@
+#pragma once
+// Runs the independent chunks of a Monte Carlo run on every core, reproducibly, and
+// stoppably.
+//
+//   runChunks(count, context, work, merge)
+//
+// computes work(i) for i = 0 ... count - 1 on `context.threads` threads (0: every core)
+// and hands each result to merge(i, result) on the calling thread, in the order
+// i = 0, 1, 2, ... So a run whose chunk i draws from a random stream derived from its
+// seed and i alone, and whose merge adds in that order, gives the same numbers on any
+// number of threads.
+//
+// The calling thread takes no part in the tracing. While the team traces, it merges
+// the finished chunks in order, delivers the lines the team's threads write (the
+// context's sinks, see RunContext.h) and watches the stop request; `merge` is where a
+// run reports progress. The team's threads run ahead of the merged chunks by at most a
+// fixed window, so memory does not grow with the number of chunks.
+//
+// A stop request lets the chunks in progress finish, merges nothing more and raises
+// RunStopped. An exception thrown by work(i) stops the team in the same way and is
+// raised again on the calling thread (that of the lowest failing i). With one thread the
+// chunks are traced on the calling thread itself, one after another, with the stop
+// request checked between them.
+
+#include <omp.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "shared/Console.h"
+#include "shared/RunContext.h"
+
+namespace chunks {
+
+// Threads of a team: `threads`, or every core OpenMP offers for 0.
+inline int teamSize(int threads) { return threads > 0 ? threads : std::max(omp_get_max_threads(), 1); }
+
+namespace detail {
+
+// Lines the team's threads write, kept for the calling thread to deliver in order.
+class LineQueue {
+ public:
+  explicit LineQueue(std::mutex& mutex) : mutex_(mutex) {}
+  console::LineSink sinkFor(int channel) {
+    return [this, channel](std::string_view line) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      lines_.emplace_back(channel, std::string(line));
+    };
+  }
+  // Takes the lines written so far; call with the mutex held.
+  std::deque<std::pair<int, std::string>> take() { return std::exchange(lines_, {}); }
+
+ private:
+  std::mutex& mutex_;
+  std::deque<std::pair<int, std::string>> lines_;
+};
+
+inline void deliver(const console::Sinks& sinks, std::deque<std::pair<int, std::string>>& lines) {
+  for (const auto& [channel, line] : lines) {
+    const console::LineSink& sink = channel == 0 ? sinks.out : channel == 1 ? sinks.message : sinks.trace;
+    if (sink) sink(line);
+  }
+  lines.clear();
+}
+
+}  // namespace detail
+
+template <class Work, class Merge>
+void runChunks(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge) {
+  using Result = std::invoke_result_t<const Work&, std::int64_t>;
+  const console::Sinks sinks = context.sinks();
+  const int threads = teamSize(context.threads);
+  // Lines written by `merge`, or by `work` on this thread, go straight to the sinks.
+  const console::ThreadSinks route(sinks);
+
+  if (threads == 1 || count <= 1) {
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (context.isStopRequested()) throw RunStopped();
+      merge(i, work(i));
+    }
+    return;
+  }
+
+  const std::int64_t window = std::max<std::int64_t>(64, 16 * static_cast<std::int64_t>(threads));
+  std::mutex mutex;
+  std::condition_variable resultReady;  // the calling thread waits on it
+  std::condition_variable slotFree;     // the team's threads wait on it
+  std::vector<std::optional<Result>> slots(static_cast<std::size_t>(window));
+  std::int64_t next = 0;    // next chunk to hand out
+  std::int64_t merged = 0;  // chunks merged so far
+  bool halted = false;      // stop handing out chunks
+  int running = threads;    // team threads still in their loop
+  std::exception_ptr failure;
+  std::int64_t failedChunk = count;
+  detail::LineQueue queue(mutex);
+  const console::Sinks teamSinks{queue.sinkFor(0), queue.sinkFor(1), queue.sinkFor(2)};
+
+  const auto teamLoop = [&] {
+    const console::ThreadSinks teamRoute(teamSinks);
+    std::unique_lock<std::mutex> lock(mutex);
+    while (true) {
+      slotFree.wait(lock, [&] { return halted || next >= count || next < merged + window; });
+      if (halted || next >= count) break;
+      const std::int64_t i = next++;
+      lock.unlock();
+      std::optional<Result> result;
+      std::exception_ptr error;
+      try {
+        result.emplace(work(i));
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error) {
+        if (i < failedChunk) {
+          failedChunk = i;
+          failure = error;
+        }
+        halted = true;
+        slotFree.notify_all();
+      } else {
+        slots[static_cast<std::size_t>(i % window)] = std::move(result);
+      }
+      resultReady.notify_one();
+    }
+    --running;
+    resultReady.notify_one();
+  };
+
+  std::thread host([&] {
+#pragma omp parallel num_threads(threads)
+    teamLoop();
+  });
+
+  bool stopped = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (merged < count) {
+      if (context.isStopRequested()) {
+        stopped = true;
+        break;
+      }
+      auto lines = queue.take();
+      if (!lines.empty()) {
+        lock.unlock();
+        detail::deliver(sinks, lines);
+        lock.lock();
+        continue;
+      }
+      std::optional<Result>& slot = slots[static_cast<std::size_t>(merged % window)];
+      if (slot && !halted) {
+        Result result = std::move(*slot);
+        slot.reset();
+        const std::int64_t i = merged++;
+        slotFree.notify_all();
+        lock.unlock();
+        try {
+          merge(i, std::move(result));
+        } catch (...) {
+          lock.lock();
+          if (!failure || i < failedChunk) {
+            failedChunk = i;
+            failure = std::current_exception();
+          }
+          halted = true;
+          slotFree.notify_all();
+          break;
+        }
+        lock.lock();
+        continue;
+      }
+      if (halted) break;
+      resultReady.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    halted = true;
+    slotFree.notify_all();
+    resultReady.wait(lock, [&] { return running == 0; });
+  }
+  host.join();
+  auto lines = queue.take();
+  detail::deliver(sinks, lines);
+  if (failure) std::rethrow_exception(failure);
+  if (stopped) throw RunStopped();
+}
+
+}  // namespace chunks

@@ -1,0 +1,51 @@
+// `orvel run` prints, for fixed seeds, exactly the console text and saved report kept in
+// tests/golden, on one thread and on two.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace {
+
+using testsupport::readWholeFile;
+using testsupport::TempDir;
+
+const std::filesystem::path kGolden = std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "golden";
+
+struct GoldenCase {
+  const char* output;  // file in tests/golden holding standard output
+  std::vector<std::string> args;
+};
+
+TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
+  const std::vector<GoldenCase> cases = {
+      {"orvel_default.out", {"--seed", "7", "--set", "Nphoton=2000", "--save", "report.txt"}},
+      {"orvel_all_arrays.out",
+       {"--seed", "11", "--set", "Nphoton=1000", "--set", "NSensor=4", "--set",
+        "isOppositeTargetViewingRadianceSensor=true", "--set", "isTargetViewingIrradianceSensor=true", "--set",
+        "isOppositeTargetViewingIrradianceSensor=true", "--set", "isReferenceTargetPresent=true", "--set",
+        "referenceAlbedo=0.3", "--set", "isBottomInfinite=false", "--set", "bottomDepth=8", "--set",
+        "bottomAlbedo=0.2", "--set", "pfType=5", "--set", "isPFtruncated=true", "--set", "inRadType=1"}},
+      {"orvel_sphere.out", {"--seed", "5", "--sphere", "--set", "Nphoton=1000", "--set", "NSensor=3"}},
+  };
+  for (const GoldenCase& c : cases) {
+    for (const char* threads : {"1", "2"}) {
+      TempDir dir;
+      std::vector<std::string> args = {"run", "--quiet", "--threads", threads};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const testsupport::ProgramResult r = testsupport::runProgram(ORVEL_PROGRAM, args, dir.path());
+      ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;
+      EXPECT_EQ(r.out, readWholeFile(kGolden / c.output)) << c.output << " on " << threads << " threads";
+      if (std::filesystem::exists(dir / "report.txt")) {
+        EXPECT_EQ(readWholeFile(dir / "report.txt"), readWholeFile(kGolden / "orvel_default_report.txt"))
+            << threads << " threads";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "shared/PhaseFunctionFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "shared/Console.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+class PhaseFunctionFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path write(const std::string& name, const std::string& contents) {
+    const auto path = dir / name;
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+  }
+  TempDir dir;
+};
+
+TEST_F(PhaseFunctionFileTest, ReadsTheTableInRadiansAndIgnoresTheRest) {
+  const auto path = write("pf.txt",
+                          "title line\r\n3 data lines follow\r\nangle value\r\n"
+                          "0  2.0 extra tokens\r\n\t90\t1.5\r\n180 1e-3\r\ntrailing comment\r\n");
+  const auto table = readPhaseFunctionFile(path);
+  ASSERT_EQ(table.fileTheta.size(), 3u);
+  EXPECT_EQ(table.fileTheta[0], 0.0);
+  EXPECT_EQ(table.fileTheta[1], M_PI / 2);
+  EXPECT_EQ(table.fileTheta[2], M_PI);
+  EXPECT_EQ(table.fileSPF, (std::vector<double>{2.0, 1.5, 1e-3}));
+  // The instrument simulator's reading takes the whole count line as the integer.
+  EXPECT_THROW(readPhaseFunctionFile(path, CountLine::WholeLine), PhaseFunctionFileError);
+  const auto plain = write("plain.txt", "t\n3\nh\n0 1\n90 1\n180 1\n");
+  EXPECT_EQ(readPhaseFunctionFile(plain, CountLine::WholeLine).fileSPF.size(), 3u);
+}
+
+TEST_F(PhaseFunctionFileTest, ContentErrorsAreReadFailures) {
+  const struct {
+    const char* what;
+    const char* contents;
+  } cases[] = {
+      {"empty file", ""},
+      {"count not a number", "t\nmany\nh\n0 1\n180 1\n"},
+      {"count with a fraction", "t\n2.5\nh\n0 1\n180 1\n"},
+      {"count below two", "t\n1\nh\n0 1\n"},
+      {"negative count", "t\n-3\nh\n"},
+      {"no heading line", "t\n2"},
+      {"one number on a line", "t\n2\nh\n0 1\n180\n"},
+      {"word for a value", "t\n2\nh\n0 1\n180 one\n"},
+      {"fewer lines than the count", "t\n3\nh\n0 1\n180 1\n"},
+      {"huge count", "t\n2000000000000\nh\n0 1\n180 1\n"},
+      {"repeated angle", "t\n3\nh\n0 1\n0 2\n180 1\n"},
+      {"falling angle", "t\n3\nh\n0 1\n100 2\n90 1\n"},
+      {"value not a number", "t\n2\nh\n0 nan\n180 1\n"},
+      {"infinite value", "t\n2\nh\n0 1\n180 inf\n"},
+      {"overflowing angle", "t\n2\nh\n0 1\n1e999 1\n"},
+  };
+  for (const auto& c : cases) {
+    const auto path = write("bad.txt", c.contents);
+    try {
+      readPhaseFunctionFile(path);
+      ADD_FAILURE() << c.what << ": read without error";
+    } catch (const PhaseFunctionFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "I/O error whenn loading file " + path.string()) << c.what;
+    }
+  }
+}
+
+TEST_F(PhaseFunctionFileTest, MissingFileKeepsTheCallersArrays) {
+  const auto missing = dir / "nosuch.txt";
+  std::vector<double> theta{1.0}, spf{2.0};
+  console::Capture capture;
+  EXPECT_FALSE(readPFfile(missing, theta, spf));
+  EXPECT_EQ(capture.messages(), "File not found when loading file " + missing.string() + "\n");
+  EXPECT_EQ(theta, std::vector<double>{1.0});
+  EXPECT_EQ(spf, std::vector<double>{2.0});
+  // A bad file leaves them too.
+  EXPECT_FALSE(readPFfile(write("bad.txt", "t\n3\nh\n0 1\n"), theta, spf));
+  EXPECT_EQ(theta, std::vector<double>{1.0});
+  EXPECT_TRUE(readPFfile(write("good.txt", "t\n2\nh\n0 1\n180 1\n"), theta, spf));
+  EXPECT_EQ(theta.size(), 2u);
+}
+
+}  // namespace
