@@ -16,6 +16,14 @@ using testsupport::TempDir;
 
 const std::filesystem::path kGolden = std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "golden";
 
+// The report with its elapsed whole seconds, which depend on the machine's load, blanked.
+std::string withoutElapsedTime(std::string report) {
+  const std::string key = "elapsed time\t";
+  const std::size_t at = report.find(key);
+  if (at != std::string::npos) report.erase(at + key.size(), report.find('\n', at) - at - key.size());
+  return report;
+}
+
 struct GoldenCase {
   const char* output;  // file in tests/golden holding standard output
   std::vector<std::string> args;
@@ -41,7 +49,8 @@ TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
       ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;
       EXPECT_EQ(r.out, readWholeFile(kGolden / c.output)) << c.output << " on " << threads << " threads";
       if (std::filesystem::exists(dir / "report.txt")) {
-        EXPECT_EQ(readWholeFile(dir / "report.txt"), readWholeFile(kGolden / "orvel_default_report.txt"))
+        EXPECT_EQ(withoutElapsedTime(readWholeFile(dir / "report.txt")),
+                  withoutElapsedTime(readWholeFile(kGolden / "orvel_default_report.txt")))
             << threads << " threads";
       }
     }
