@@ -1,19 +1,13 @@
 // Photon throughput of the instrument simulator's runs, on one thread and on every core
 // (argument 0): the k run, one calibration distance and one single a + beta medium run,
-// each traced as the run controller traces it (one team per run, chunks of parallel
-// sub-chunks).
+// each performed as a host performs it.
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <cstdint>
 
-#include "pallix/engine/Control.h"
-#include "pallix/engine/HomogeneousWater.h"
-#include "pallix/engine/ParallelTracing.h"
-#include "pallix/engine/PhotonLoops.h"
-#include "pallix/engine/RunPlan.h"
-#include "pallix/engine/RunSetup.h"
+#include "pallix/engine/Runs.h"
 
 namespace {
 
@@ -22,65 +16,60 @@ using namespace pallix;
 constexpr std::int64_t kPhotons = 200000;
 
 void reportRate(benchmark::State& state, std::int64_t photonsPerIteration) {
-  state.counters["photons/s"] =
-      benchmark::Counter(static_cast<double>(photonsPerIteration), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["threads"] = static_cast<double>(state.range(0) > 0 ? state.range(0) : omp_get_max_threads());
+  state.counters["photons/s"] = benchmark::Counter(static_cast<double>(photonsPerIteration),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["threads"] =
+      static_cast<double>(state.range(0) > 0 ? state.range(0) : omp_get_max_threads());
+}
+
+RunSettings settingsOf(std::int64_t photons) {
+  RunSettings settings;
+  settings.control.Nphoton = photons;
+  settings.seed = 1;
+  return settings;
+}
+
+RunContext contextOf(const benchmark::State& state) {
+  RunContext context;
+  context.threads = static_cast<int>(state.range(0));
+  return context;
 }
 
 // The k run: 100 chunks of N / 100 photons through the a-channel tube in cm.
 void BM_KRun(benchmark::State& state) {
-  const int threads = static_cast<int>(state.range(0));
-  const Control control;
-  for (auto _ : state) {
-    KRunSetup setup = initializeForK(control);
-    withTracingTeam(threads, [&] {
-      for (int i = 0; i < MAXIMUM; ++i)
-        traceChunk(kPhotons / MAXIMUM, 1, {StreamMode::KRun, 0, static_cast<std::uint64_t>(i)}, threads,
-                   setup.aSensor, [&setup](std::int64_t n, PallixSensor& s, Photon& p, Random& rng) {
-                     runForK(n, s, setup.aLED, setup.aHousing, setup.aHeight, p, rng);
-                   });
-    });
-    benchmark::DoNotOptimize(setup.aSensor.getWeight());
-  }
+  const RunSettings settings = settingsOf(kPhotons);
+  const RunContext context = contextOf(state);
+  for (auto _ : state) benchmark::DoNotOptimize(runK(settings, context).weight);
   reportRate(state, kPhotons);
 }
 
 // One calibration distance (8 cm): N photons in one chunk.
 void BM_CalibrationDistance(benchmark::State& state) {
-  const int threads = static_cast<int>(state.range(0));
-  const Control control;
-  for (auto _ : state) {
-    CalibrationSetup setup = initializeForBetaCalibration(control, 8.0);
-    traceChunk(kPhotons, 1, {StreamMode::Calibration, 12, 0}, threads, setup.betaSensor,
-               [&setup](std::int64_t n, PallixSensor& s, Photon& p, Random& rng) {
-                 runForBetaCalibration(n, s, setup.betaLED, setup.betaCalibrationHousing, setup.minWeight, p, rng);
-               });
-    benchmark::DoNotOptimize(setup.betaSensor.getWeight());
-  }
+  RunSettings settings = settingsOf(kPhotons);
+  settings.control.startDiffuser = settings.control.endDiffuser = 8.0;
+  const RunContext context = contextOf(state);
+  for (auto _ : state) benchmark::DoNotOptimize(runCalibration(settings, context).points.front().W.value);
   reportRate(state, kPhotons);
 }
 
-// A single medium run of both channels: 50 a chunks, then 50 beta chunks.
+// A single medium run of both channels: 50 a chunks, then 50 beta chunks, with a flat
+// weighting over 2 to 14 cm.
 void BM_SingleRunBothChannels(benchmark::State& state) {
-  const int threads = static_cast<int>(state.range(0));
-  const Control control;
+  RunSettings settings = settingsOf(kPhotons);
+  settings.channelBeta = true;
+  settings.k = 0.001;
+  WeightingInput weighting;
+  weighting.load = WeightingLoad::Loaded;
+  for (int i = 0; i < 25; ++i) {
+    weighting.table.distance.push_back(2.0 + 0.5 * i);
+    weighting.table.weighting.push_back(1.0);
+    weighting.table.relative.push_back(1.0);
+  }
+  const RunContext context = contextOf(state);
   HomogeneousWater water;
-  const SingleRunPlan plan = planSingleRun(true, true, control.betaRepetition, kPhotons);
   for (auto _ : state) {
-    MediumRunSetup setup = initializePallix(control, water);
-    withTracingTeam(threads, [&] {
-      for (int i = 0; i < plan.a.chunks; ++i)
-        traceChunk(plan.a.photonsPerChunk, 1, {StreamMode::Single, 0, static_cast<std::uint64_t>(i)}, threads,
-                   setup.aSensor, [&](std::int64_t n, PallixSensor& s, Photon& p, Random& rng) {
-                     runPallix(n, s, setup.aLED, setup.aHousing, water, setup.limits, p, rng);
-                   });
-      for (int i = 0; i < plan.beta.chunks; ++i)
-        traceChunk(plan.beta.photonsPerChunk, 1, {StreamMode::Single, 1, static_cast<std::uint64_t>(i)},
-                   threads, setup.betaSensor, [&](std::int64_t n, PallixSensor& s, Photon& p, Random& rng) {
-                     runPallix(n, s, setup.betaLED, setup.betaHousing, water, setup.limits, p, rng);
-                   });
-    });
-    benchmark::DoNotOptimize(setup.aSensor.getWeight() + setup.betaSensor.getWeight());
+    const SingleRunResult result = runSingle(settings, weighting, context, water);
+    benchmark::DoNotOptimize(result.a->E.value + result.beta->beta.value);
   }
   reportRate(state, 2 * (kPhotons / 2));
 }

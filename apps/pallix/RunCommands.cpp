@@ -1,30 +1,36 @@
 // `pallix k`, `pallix calibrate`, `pallix run` and `pallix sweep`: the run commands of
 // the instrument simulator's window, without the window.
 //
-// Standard output holds the run's console lines exactly as the window program writes
-// them, then the result fields the run filled, as "k", "a" and "beta" lines of the form
-// key<TAB>text. The files ("weighting.txt", "batchResult.txt") go to the working
-// directory. Standard error holds the progress bar (on a terminal), the seed when none
-// was given, and messages. Ctrl-C cancels the run at the next chunk.
+// When the run completes, standard output holds its console lines as the window program
+// writes them, then its result fields, as "k", "a" and "beta" lines of the form
+// key<TAB>text, all made from the run's result values (RunReport.h). The files
+// ("weighting.txt", "batchResult.txt") are written to the working directory after the
+// run completed; a beta run reads "weighting.txt" from there before it starts. Standard
+// error holds the progress bar (on a terminal), the seed when none was given, the
+// library's warnings and the run's notes. Ctrl-C stops the run: it then prints and
+// writes nothing.
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "common/CommandLine.h"
 #include "common/RunProgress.h"
 #include "pallix/Commands.h"
+#include "pallix/RunReport.h"
 #include "pallix/SettingsInput.h"
+#include "pallix/engine/BatchResult.h"
 #include "pallix/engine/RunController.h"
-#include "shared/Console.h"
+#include "pallix/engine/RunValidation.h"
+#include "shared/TextFile.h"
 
 namespace {
 
@@ -77,11 +83,30 @@ std::pair<bool, bool> parseChannels(const std::string& text) {
   return {a, beta};
 }
 
-void perform(RunCommand command, const RunOptions& options) {
+// The files a completed run leaves in the working directory: a calibration's weighting
+// file, a sweep's batch result.
+void writeFiles(const RunResult& result) {
+  if (const auto* calibration = std::get_if<CalibrationResult>(&result)) {
+    try {
+      saveWeighting(kWeightingFileName, calibration->weightingTable());
+    } catch (const FileWriteError& e) {
+      throw cli::CommandFailure(std::string("The weighting function was not saved: ") + e.what());
+    }
+  } else if (const auto* sweep = std::get_if<SweepResult>(&result)) {
+    try {
+      saveBatchResult(kBatchResultFileName, *sweep);
+    } catch (const FileWriteError& e) {
+      throw cli::CommandFailure(std::string("The batch result was not saved: ") + e.what());
+    }
+  }
+}
+
+// The settings record of the command: the file and --set options, then the flags the
+// window's command sets.
+Control controlFor(RunCommand command, const RunOptions& options) {
   Control control;
   if (!options.settingsFile.empty()) pallixcli::applySettingsFile(control, options.settingsFile);
   pallixcli::applySetOptions(control, options.assignments);
-  // The flags the window's commands set.
   switch (command) {
     case RunCommand::K:
       control.isRunForK = true;
@@ -101,37 +126,21 @@ void perform(RunCommand command, const RunOptions& options) {
       control.isBatchRun = true;  // as the batch settings dialog's OK arms it
       break;
   }
-  if (options.threads < 0) throw cli::CommandFailure("--threads must be 0 (every core) or more");
+  return control;
+}
 
-  RunRequest request;
-  request.control = control;
-  std::tie(request.channelA, request.channelBeta) = parseChannels(options.channels);
-  request.kText = options.k.value_or("");
-  request.seed = options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-  request.threads = options.threads;
-
-  cli::RunProgress bar(!options.quiet);
-  std::map<std::string, std::string> fields;  // "k", "a", "beta" -> text
-  std::vector<std::string> messages;
+// Runs `request` on the run thread with the bar; Ctrl-C stops it. Returns the result of
+// a completed run; raises cli::CommandFailure otherwise.
+RunResult runWithProgress(const RunRequest& request, const RunOptions& options, cli::RunProgress& bar,
+                          const console::LineSink& warning, std::vector<std::string>& notes) {
+  std::optional<RunResult> result;
   RunCallbacks callbacks;
   callbacks.progress = [&bar](int value) { bar.update(value, 100); };
-  // The calibration reports a line right after each step: the bar is drawn again at once.
-  callbacks.console = [&bar](const std::string& line) { bar.printAbove(line); };
-  callbacks.kField = [&fields](const std::string& text) { fields["k"] = text; };
-  callbacks.aField = [&fields](const std::string& text) { fields["a"] = text; };
-  callbacks.betaField = [&fields](const std::string& text) { fields["beta"] = text; };
-  callbacks.message = [&messages](const std::string& text) { messages.push_back(text); };
-
-  HomogeneousWater water;
-  WeightingFunction weighting;
-  RunController controller(request, water, weighting, callbacks);
-  if (const auto refusal = controller.check()) throw cli::CommandFailure(*refusal);
-  if (!options.seed && !options.quiet) std::cerr << "seed: " << request.seed << std::endl;
-
+  callbacks.finished = [&result](const RunResult& r) { result = r; };
+  callbacks.message = [&notes](std::string_view line) { notes.emplace_back(line); };
+  callbacks.warning = warning;
+  RunController controller(request, callbacks, options.threads);
   {
-    // The library's warnings take the bar off the terminal line first.
-    std::optional<console::Redirect> redirect;
-    if (bar.isActive()) redirect.emplace(&bar.outputStream(), &bar.messageStream());
     InterruptGuard guard;
     controller.start();
     while (!controller.waitFor(std::chrono::milliseconds(50)))
@@ -139,22 +148,52 @@ void perform(RunCommand command, const RunOptions& options) {
     controller.wait();
   }
   bar.finish();
-
-  for (const char* key : {"k", "a", "beta"}) {
-    const auto it = fields.find(key);
-    if (it != fields.end() && !it->second.empty()) std::cout << key << '\t' << it->second << '\n';
-  }
-  std::cout.flush();
-
   switch (controller.outcome()) {
     case RunOutcome::Completed:
-      for (const auto& m : messages) std::cerr << "pallix: " << m << '\n';
-      return;
-    case RunOutcome::Cancelled:
+      return *result;
+    case RunOutcome::Stopped:
       throw cli::CommandFailure("run cancelled");
     default:
       throw cli::CommandFailure(controller.failure());
   }
+}
+
+void perform(RunCommand command, const RunOptions& options) {
+  RunRequest request;
+  RunSettings& settings = request.settings;
+  settings.control = controlFor(command, options);
+  if (options.threads < 0) throw cli::CommandFailure("--threads must be 0 (every core) or more");
+  std::tie(settings.channelA, settings.channelBeta) = parseChannels(options.channels);
+  const std::string kText = options.k.value_or("");
+  settings.k = parseK(kText);
+  settings.seed =
+      options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  const RunMode mode = chooseRunMode(settings.control);
+  if (settings.channelBeta && (mode == RunMode::Single || mode == RunMode::Sweep))
+    request.weighting = readWeightingInput(kWeightingFileName);
+
+  cli::RunProgress bar(!options.quiet);
+  // The library's warnings take the bar off the terminal line first.
+  const console::LineSink warning = [&bar](std::string_view line) { bar.messageStream() << line << '\n'; };
+  RunContext checkContext;
+  checkContext.warning = warning;
+  if (auto refusal = checkRun(request, checkContext)) {
+    // A k that was given but could not be read is what the run is missing.
+    if (*refusal == kKMissingMessage && kText.find_first_not_of(" \t\r\n") != std::string::npos)
+      refusal = badKMessage("\"" + kText + "\"");
+    throw cli::CommandFailure(*refusal);
+  }
+  if (!options.seed && !options.quiet) std::cerr << "seed: " << settings.seed << std::endl;
+
+  std::vector<std::string> notes;
+  const RunResult result = runWithProgress(request, options, bar, warning, notes);
+  const pallixcli::RunReport report = pallixcli::reportOf(result, settings);
+  for (const std::string& line : report.lines) std::cout << line << '\n';
+  std::cout.flush();
+  writeFiles(result);
+  for (const auto& [key, text] : report.fields) std::cout << key << '\t' << text << '\n';
+  std::cout.flush();
+  for (const auto& note : notes) std::cerr << "pallix: " << note << '\n';
 }
 
 CLI::App* addRunSubcommand(CLI::App& app, RunCommand command, const char* name, const char* description,

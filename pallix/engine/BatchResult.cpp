@@ -6,23 +6,27 @@
 namespace pallix {
 namespace {
 
-void appendBlock(std::string& text, const char* head, double c, const std::vector<double>& w0,
-                 const std::vector<double>& values) {
+template <class Value>
+void appendBlock(std::string& text, const char* head, const SweepResult& sweep, const Value& value) {
   text += head;
   text += '\n';
-  for (std::size_t i = 0; i < w0.size() && i < values.size(); ++i)
-    text += numtext::formatS(c) + "\t" + numtext::formatS(w0[i]) + "\t" + numtext::formatS(values[i]) + "\n";
+  for (const SweepPoint& p : sweep.points)
+    text +=
+        numtext::formatS(sweep.c) + "\t" + numtext::formatS(p.w0) + "\t" + numtext::formatS(value(p)) + "\n";
 }
 
 }  // namespace
 
-std::string BatchResult::toText() const {
+std::string formatBatchResult(const SweepResult& sweep) {
   std::string text;
-  if (hasA) appendBlock(text, "c\tw0\tK", c, w0, K);
-  if (hasBeta) appendBlock(text, "c\tw0\tbeta", c, w0, beta);
+  if (sweep.hasA) appendBlock(text, "c\tw0\tK", sweep, [](const SweepPoint& p) { return p.K.value; });
+  if (sweep.hasBeta)
+    appendBlock(text, "c\tw0\tbeta", sweep, [](const SweepPoint& p) { return p.beta.value; });
   return text;
 }
 
-void BatchResult::save(const std::filesystem::path& file) const { writeTextFileAtomically(file, toText()); }
+void saveBatchResult(const std::filesystem::path& file, const SweepResult& sweep) {
+  writeTextFileAtomically(file, formatBatchResult(sweep));
+}
 
 }  // namespace pallix

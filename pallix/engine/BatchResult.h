@@ -1,5 +1,5 @@
 #pragma once
-// The batch result file of a w0 sweep, "batchResult.txt".
+// The batch result file of a w0 sweep, "batchResult.txt", written by the sweep's host.
 //
 // Tab-separated lines; every number in the single form S (a swept w0 of
 // 0.30000000000000004 is written 0.3):
@@ -9,23 +9,16 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "pallix/engine/RunResults.h"
 
 namespace pallix {
 
 inline constexpr const char* kBatchResultFileName = "batchResult.txt";
 
-struct BatchResult {
-  double c = 0.0;          // attenuation of the sweep [1/m]
-  std::vector<double> w0;  // the swept albedos
-  bool hasA = false;
-  std::vector<double> K;  // a-channel attenuation per w0 [1/m], when the a channel was swept
-  bool hasBeta = false;
-  std::vector<double> beta;  // beta per w0, when the beta channel was swept
+std::string formatBatchResult(const SweepResult& sweep);
 
-  std::string toText() const;
-  // Writes the file, complete or not at all; raises FileWriteError on failure.
-  void save(const std::filesystem::path& file) const;
-};
+// Writes the file, complete or not at all; raises FileWriteError on failure.
+void saveBatchResult(const std::filesystem::path& file, const SweepResult& sweep);
 
 }  // namespace pallix

@@ -1,25 +1,22 @@
 #pragma once
 // The settings record of the instrument simulator.
 //
-// `Control` is a value type holding every setting with its initial value. One
-// process-wide instance (`globalControl()`) is what the command line and dialogs edit;
-// a run never reads it while tracing: each run step copies it (`snapshotGlobalControl()`)
-// when its objects are built and works from that copy, so that edits made while a run
-// goes on are never seen half-written.
+// `Control` is a value type holding every setting with its initial value. A host (the
+// command line, a window program) keeps its own record and hands a run a copy of it
+// (RunSettings.h): a run never sees edits made while it goes on.
 //
 // Units: lengths of the instrument housing in cm, lengths of the LED and detector
 // elements in mm, slant angles in degrees, half angles in 0.1 degree, c in 1/m.
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace pallix {
 
 struct Control {
-  // --- Run-mode flags, tested in this order by the run thread. ---
+  // --- Run-mode flags, tested in this order when a run is started (chooseRunMode). ---
   bool isRunForK = false;                // next run: diffuser reflection to the a-sensor, no medium
   bool isRunForBetaCalibration = false;  // next run: calibration against the large diffuser
   bool isBatchRun = false;               // a w0 sweep is armed
@@ -111,23 +108,5 @@ struct Control {
   // The beta channel's apparent scattering angle [degree]: 180 - LED slant - detector slant.
   int betaScatteringAngleDegrees() const { return 180 - BthetaLEDSliderValue - BthetaSensorSliderValue; }
 };
-
-// The process-wide settings. Code on a single thread (or with no run going on) may read
-// and write it directly; code that runs while a run thread may be reading uses the two
-// locked forms below.
-Control& globalControl();
-
-// The lock that guards the process-wide settings against concurrent copy and edit.
-std::mutex& globalControlMutex();
-
-// A consistent copy of the process-wide settings, taken under the lock.
-Control snapshotGlobalControl();
-
-// Applies `edit(Control&)` to the process-wide settings under the lock.
-template <class Edit>
-void editGlobalControl(Edit&& edit) {
-  std::lock_guard<std::mutex> lock(globalControlMutex());
-  edit(globalControl());
-}
 
 }  // namespace pallix

@@ -53,7 +53,6 @@ class PallixSensor {
   double getWeight() const { return weight_; }
   void setWeight(double weight) { weight_ = weight; }
   // The number of tallied photons.
-  double getEvent() const { return static_cast<double>(event_); }
   std::int64_t getEventCount() const { return event_; }
 
   // Adds another detector's tally (a thread's copy) to this one.

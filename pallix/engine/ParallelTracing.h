@@ -1,29 +1,27 @@
 #pragma once
-// Tracing one chunk of photons on every core, reproducibly.
+// Tracing the chunks of a run on every core, reproducibly and stoppably.
 //
-// A chunk (the unit of progress and cancellation of a run) is cut into a fixed number
-// of sub-chunks, whatever the number of threads. Sub-chunk j traces its share of the
-// photons with its own random stream, Random::stream(seed, {mode, step, chunk, j}),
-// into its own empty copy of the detector; the copies are then added to the run's
-// detector in the order j = 0, 1, ... So a seed gives the same tallies on any number of
-// threads, and the threads share nothing but read-only objects while they trace.
+// A chunk (the unit of a run's progress) is cut into a fixed number of sub-chunks,
+// whatever the number of threads. Sub-chunk j of a chunk traces its share of the
+// chunk's photons with its own random stream, Random::stream(seed, {mode, step, chunk,
+// j}), into its own empty copy of the detector. The sub-chunks are the work items of
+// chunks::runChunks: they are traced on the run's threads and handed back on the
+// calling thread in the order (chunk 0, j = 0 ... 63), (chunk 1, j = 0 ... 63), ...
+// where the run adds them to its tally. So a seed gives the same sums, to the last bit,
+// on any number of threads, and the threads share nothing but read-only objects while
+// they trace. Each sub-chunk is also an independent replica of the chunk's
+// measurement: the spread between them gives the standard error (ChannelTally.h).
 //
-// Threads. A run opens one team of threads for its whole length (`withTracingTeam`): the
-// calling thread goes on with the run (set-ups, results, callbacks), and each chunk
-// hands its sub-chunks to the team as tasks, helps to trace them, and waits for the
-// rest. Between chunks the other threads only wait for work, so a run pays no thread
-// start-up per chunk, and a chunk never waits for a thread that took no part in it (a
-// core busy with another program slows a run down instead of stalling every chunk).
+// A stop request ends the tracing before the next sub-chunk is handed back (RunStopped);
+// an exception thrown while a sub-chunk is traced reaches the calling thread.
 
 #include <cstdint>
-#include <exception>
-#include <optional>
-#include <vector>
-
-#include <omp.h>
+#include <utility>
 
 #include "pallix/engine/Photon.h"
+#include "shared/ChunkScheduler.h"
 #include "shared/Random.h"
+#include "shared/RunContext.h"
 
 namespace pallix {
 
@@ -50,57 +48,46 @@ inline std::int64_t subChunkPhotons(std::int64_t photons, int j) {
   return photons * (j + 1) / kSubChunks - photons * j / kSubChunks;
 }
 
-// Threads of a team: `threads`, or every core OpenMP offers for 0.
-inline int tracingTeamSize(int threads) { return threads > 0 ? threads : omp_get_max_threads(); }
+// What one sub-chunk traced: its photons and its own copy of the detector.
+template <class Sensor>
+struct SubChunkTally {
+  std::int64_t photons;
+  Sensor detector;
+};
 
-// Runs `body()` on the calling thread with a team of `threads` threads (0: every core)
-// ready to trace the chunks it hands out. An exception thrown by `body` reaches the caller.
-template <class Body>
-void withTracingTeam(int threads, const Body& body) {
-  std::exception_ptr failure;
-#pragma omp parallel num_threads(tracingTeamSize(threads))
-  {
-#pragma omp masked
-    {
-      try {
-        body();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
-}
-
-// Traces `photons` photons as one chunk and adds their tallies to `sensor`.
-// `loop(n, sensor, photon, rng)` traces n photons into `sensor` with the photon and the
-// generator it is given. Inside `withTracingTeam` the team traces the sub-chunks;
-// elsewhere a team of `threads` threads (0: every core) is opened for this chunk.
-template <class Sensor, class Loop>
-void traceChunk(std::int64_t photons, std::uint64_t seed, const ChunkKey& key, int threads, Sensor& sensor,
-                const Loop& loop) {
-  if (omp_get_level() == 0) {
-    withTracingTeam(threads, [&] { traceChunk(photons, seed, key, threads, sensor, loop); });
-    return;
-  }
-  std::vector<std::optional<Sensor>> parts(kSubChunks);
-  const Sensor empty = sensor.emptyCopy();
-  for (int j = 0; j < kSubChunks; ++j) {
-    const std::int64_t n = subChunkPhotons(photons, j);
-    if (n <= 0) continue;
-#pragma omp task default(none) firstprivate(j, n) shared(parts, empty, loop, key, seed)
-    {
-      Random rng = Random::stream(seed, {static_cast<std::uint64_t>(key.mode), key.step, key.chunk,
-                                         static_cast<std::uint64_t>(j)});
-      Sensor part = empty;
-      Photon photon;
-      loop(n, part, photon, rng);
-      parts[static_cast<std::size_t>(j)].emplace(part);
-    }
-  }
-#pragma omp taskwait
-  for (const auto& part : parts)
-    if (part) sensor.merge(*part);
+// Traces `chunkCount` chunks of `photonsPerChunk` photons each; chunk c draws from the
+// streams of the key {first.mode, first.step, first.chunk + c}.
+//   loop(n, sensor, photon, rng)   traces n photons into `sensor` (an empty copy of
+//                                  `detector`) with the photon and generator it is given
+//   merge(c, j, part)              receives sub-chunk j of chunk c, on the calling
+//                                  thread, in the order c = 0, 1, ..., j = 0 ... 63
+// Sub-chunks without photons are handed back too (with photons 0 and an empty tally).
+// Raises RunStopped when the context asks to stop, and whatever `loop` or `merge` throws.
+template <class Sensor, class Loop, class Merge>
+void traceChunks(std::int64_t chunkCount, std::int64_t photonsPerChunk, std::uint64_t seed,
+                 const ChunkKey& first, const RunContext& context, const Sensor& detector, const Loop& loop,
+                 const Merge& merge) {
+  const Sensor empty = detector.emptyCopy();
+  chunks::runChunks(
+      chunkCount * kSubChunks, context,
+      [&](std::int64_t item) {
+        const std::int64_t c = item / kSubChunks;
+        const int j = static_cast<int>(item % kSubChunks);
+        SubChunkTally<Sensor> part{subChunkPhotons(photonsPerChunk, j), empty};
+        if (part.photons > 0) {
+          Random rng = Random::stream(
+              seed, {static_cast<std::uint64_t>(first.mode), first.step,
+                     first.chunk + static_cast<std::uint64_t>(c), static_cast<std::uint64_t>(j)});
+          Photon photon;
+          loop(part.photons, part.detector, photon, rng);
+        }
+        return part;
+      },
+      [&](std::int64_t item, SubChunkTally<Sensor>&& part) {
+        // Stop between the sub-chunks handed back, whatever the team has traced ahead.
+        if (context.isStopRequested()) throw RunStopped();
+        merge(item / kSubChunks, static_cast<int>(item % kSubChunks), std::move(part));
+      });
 }
 
 }  // namespace pallix

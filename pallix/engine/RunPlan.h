@@ -2,9 +2,8 @@
 // How a run of the instrument simulator is cut into chunks, and the progress value
 // shown after each chunk.
 //
-// The chunk is the unit of progress and of cancellation: the run thread reports a
-// progress value 0..MAXIMUM and tests the cancel flag after every chunk, calibration
-// distance or sweep step. Photons per chunk are N / chunks (integer division); the
+// The chunk is the unit of progress: a run reports a progress value 0..MAXIMUM after
+// every chunk, calibration distance or sweep step. Photons per chunk are N / chunks (integer division); the
 // results still divide by N where the run says so.
 
 #include <cstdint>

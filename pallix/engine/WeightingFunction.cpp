@@ -181,20 +181,20 @@ std::optional<WeightingTable> parseWeightingTable(std::string_view text) {
   return table;
 }
 
-std::string formatWeightingTable(std::span<const double> x, std::span<const double> y,
-                                 std::span<const double> z) {
+std::string formatWeightingTable(const WeightingTable& table) {
   std::string text =
       "NO medium weighting function:  cos(theta_d)*(1/rd^2)*del_A^2/A,     (del_Phi/Phi_o)/cos(theta_d)\n";
-  text += numtext::formatI(static_cast<long long>(x.size())) + "\n";
+  const std::size_t n = table.distance.size();
+  text += numtext::formatI(static_cast<long long>(n)) + "\n";
   text += "distance[cm]\tweighting\tdP/Po/cos\n";
-  for (std::size_t i = 0; i < x.size(); ++i)
-    text += numtext::formatD(x[i]) + "\t" + numtext::formatD(y[i]) + "\t" + numtext::formatD(z[i]) + "\n";
+  for (std::size_t i = 0; i < n; ++i)
+    text += numtext::formatD(table.distance[i]) + "\t" + numtext::formatD(table.weighting[i]) + "\t" +
+            numtext::formatD(table.relative[i]) + "\n";
   return text;
 }
 
-void saveWeighting(const std::filesystem::path& file, std::span<const double> x, std::span<const double> y,
-                   std::span<const double> z) {
-  writeTextFileAtomically(file, formatWeightingTable(x, y, z));
+void saveWeighting(const std::filesystem::path& file, const WeightingTable& table) {
+  writeTextFileAtomically(file, formatWeightingTable(table));
 }
 
 std::string weightingLoadMessage(WeightingLoad result) {
@@ -223,26 +223,13 @@ WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTabl
   return WeightingLoad::Loaded;
 }
 
-WeightingLoad WeightingFunction::computeNewWeighting(const std::filesystem::path& file, const Control& control,
-                                                     const LineSink& console) {
-  WeightingTable table;
-  const WeightingLoad load = readWeightingFile(file, table);
-  if (load == WeightingLoad::Loaded) computeNewWeighting(table, control, console);
-  return load;
-}
-
-void WeightingFunction::computeNewWeighting(const WeightingTable& table, const Control& control,
-                                            const LineSink& console) {
+void WeightingFunction::computeNewWeighting(const WeightingTable& table, const Control& control) {
   const std::size_t n = table.distance.size();
   std::vector<double> x(n);
   for (std::size_t i = 0; i < n; ++i) x[i] = 0.01 * table.distance[i];  // cm to m
 
-  console("Weighting reference");
   weightingReferenceIntegral_ = integrate(x, table.weighting);
-  console("Weighting reference integral = " + numtext::formatD(weightingReferenceIntegral_));
   relativePhiRho_ = integrate(x, table.relative);
-  console("Phi_rho = " + numtext::formatD(relativePhiRho_));
-  console("Weighting : c = " + numtext::formatD(control.c));
 
   // Attenuation over the two-way path LED -> overlap -> detector: c [1/m], rs + rd [cm].
   std::vector<double> attenuated(n);
@@ -251,7 +238,6 @@ void WeightingFunction::computeNewWeighting(const WeightingTable& table, const C
     attenuated[i] = table.weighting[i] * std::exp(-control.c * 0.01 * (r[0] + r[1]));
   }
   weightingIntegral_ = integrate(x, attenuated);
-  console("Weighting integral = " + numtext::formatD(weightingIntegral_));
 }
 
 bool WeightingFunction::isUsable() const { return weightingIntegral_ > 0.0 && std::isfinite(weightingIntegral_); }

@@ -4,11 +4,14 @@
 // A calibration run (no water) measures, for a series of distances d of a large
 // Lambertian diffuser in front of the face, the fraction P of the LED's energy that the
 // beta detector receives; W(d) = P * (pi / diffuserAlbedo) / cos(theta_d) is the
-// weighting of the scattering volume at distance d. The calibration writes the
-// weighting file "weighting.txt"; every beta run reads it, attenuates W(d) by the
+// weighting of the scattering volume at distance d. The calibration's table is kept in
+// the weighting file "weighting.txt"; every beta run takes it, attenuates W(d) by the
 // water along the two path lengths rs (LED to the centre of the beams' overlap) and rd
 // (overlap to detector), and integrates it over distance in metres. The beta channel's
 // relative signal divided by that integral is beta at the apparent scattering angle.
+//
+// A run never reads or writes the file itself: its host reads it (BetaWeighting.h) and
+// writes the table a calibration returns (CalibrationResult::weightingTable).
 //
 // File layout (one record per line, fields separated by tabs when written and by any
 // white space when read):
@@ -19,9 +22,7 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,13 +55,11 @@ struct WeightingTable {
 // strictly increase.
 std::optional<WeightingTable> parseWeightingTable(std::string_view text);
 
-// The text of a weighting file for the three series (of equal length).
-std::string formatWeightingTable(std::span<const double> x, std::span<const double> y,
-                                 std::span<const double> z);
+// The text of a weighting file for the table (three columns of equal length).
+std::string formatWeightingTable(const WeightingTable& table);
 
 // Writes the weighting file, complete or not at all; raises FileWriteError on failure.
-void saveWeighting(const std::filesystem::path& file, std::span<const double> x, std::span<const double> y,
-                   std::span<const double> z);
+void saveWeighting(const std::filesystem::path& file, const WeightingTable& table);
 
 enum class WeightingLoad { Loaded, FileNotFound, ReadError };
 
@@ -71,33 +70,28 @@ WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTabl
 // The message a failed load shows ("" for a successful one).
 std::string weightingLoadMessage(WeightingLoad result);
 
-// The weighting state that beta runs use. Its owner (the window program, or one command
-// of the command line) keeps it from run to run; a run updates it on its own thread,
-// so the owner leaves it alone while a run goes on.
+// The three integrals of a weighting table that beta runs use. A host keeps the one of
+// its last beta run from run to run (a run that cannot read the weighting file goes on
+// with it, see BetaWeighting.h); a run never changes the host's copy but returns the one
+// it used.
 class WeightingFunction {
  public:
-  using LineSink = std::function<void(const std::string&)>;
+  // Sets the three integrals from `table` for the attenuation `control.c` [1/m] and the
+  // beta channel's geometry.
+  void computeNewWeighting(const WeightingTable& table, const Control& control);
 
-  // Reads the weighting file and sets the three integrals for the attenuation
-  // `control.c` [1/m], writing the console lines "Weighting reference",
-  // "Weighting reference integral = ", "Phi_rho = ", "Weighting : c = " and
-  // "Weighting integral = ". On failure nothing is written to the console and the
-  // integrals keep their previous values.
-  WeightingLoad computeNewWeighting(const std::filesystem::path& file, const Control& control,
-                                    const LineSink& console);
-
-  // The same from a table already read.
-  void computeNewWeighting(const WeightingTable& table, const Control& control, const LineSink& console);
-
-  // Integral over distance [m] of W without water; 0 until the first load.
+  // Integral over distance [m] of W without water; 0 until the first computation.
   double weightingReferenceIntegral() const { return weightingReferenceIntegral_; }
-  // Integral over distance [m] of the third column; 0 until the first load.
+  // Integral over distance [m] of the third column; 0 until the first computation.
   double relativePhiRho() const { return relativePhiRho_; }
-  // Integral over distance [m] of W attenuated by exp(-c (rs + rd)); 0 until the first load.
+  // Integral over distance [m] of W attenuated by exp(-c (rs + rd)); 0 until the first
+  // computation.
   double weightingIntegral() const { return weightingIntegral_; }
 
   // Whether beta values can be formed: the attenuated integral is a positive number.
   bool isUsable() const;
+
+  bool operator==(const WeightingFunction&) const = default;
 
  private:
   double weightingReferenceIntegral_ = 0.0;

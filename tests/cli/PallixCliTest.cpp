@@ -130,6 +130,28 @@ TEST_F(PallixCli, RefusalsExitWithOneAndAMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "weighting.txt"));
 }
 
+TEST_F(PallixCli, AResultFileThatCannotBeWrittenFailsTheCommand) {
+  // A folder that is not empty stands where each file would go.
+  std::filesystem::create_directories(dir_ / "weighting.txt" / "occupied");
+  std::filesystem::create_directories(dir_ / "batchResult.txt" / "occupied");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+    std::size_t lines;  // console lines printed before the failure
+  };
+  const Case cases[] = {
+      {{"calibrate", "--set", "Nphoton=100", "--seed", "1"}, "The weighting function was not saved: ", 25},
+      {{"sweep", "--k", "0.1", "--set", "Nphoton=100", "--seed", "1"}, "The batch result was not saved: ", 0},
+  };
+  for (const Case& c : cases) {
+    const auto r = pallix(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(linesOf(r.out).size(), c.lines) << r.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "weighting.txt"));
+}
+
 TEST_F(PallixCli, PhaseDrawsBbRatioAndThePlot) {
   const auto hg = pallix({"phase"});
   ASSERT_EQ(hg.status, 0) << hg.err;

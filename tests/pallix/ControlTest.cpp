@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace pallix {
 namespace {
 
@@ -50,29 +48,6 @@ TEST(ControlTest, GeometryValuesLieWithinTheirSliderBounds) {
     EXPECT_LE(f.value, f.max);
   }
   EXPECT_EQ(Control::AfovSensorSliderMin, 0);  // a half angle of 0 is a legal setting
-}
-
-// A snapshot is a consistent copy: edits made while a run works from it never reach it,
-// and a copy taken during concurrent edits never mixes two edits.
-TEST(ControlTest, SnapshotIsConsistentWhileTheGlobalIsEdited) {
-  const Control before = globalControl();
-  Control snapshot = snapshotGlobalControl();
-  std::thread editor([] {
-    for (int i = 1; i <= 2000; ++i) {
-      editGlobalControl([i](Control& c) {
-        c.c = i;
-        c.w0 = i;  // the two always change together
-      });
-    }
-  });
-  for (int i = 0; i < 2000; ++i) {
-    const Control copy = snapshotGlobalControl();
-    ASSERT_EQ(copy.c, copy.w0 == before.w0 ? before.c : copy.w0);
-  }
-  editor.join();
-  EXPECT_EQ(snapshot.c, before.c);
-  EXPECT_EQ(globalControl().c, 2000.0);
-  globalControl() = before;
 }
 
 }  // namespace

@@ -59,13 +59,13 @@ TEST(PallixSensorTest, UniformDetectorCountsOnlyStrictlyInsideItsHalfAngle) {
 
   Photon alongAxis = photonAt({2.4, 0.0, 0.0}, arrivingAt(tilt, 0.0), 0.25);
   sensor.tally(alongAxis);
-  EXPECT_EQ(sensor.getEvent(), 1.0);
+  EXPECT_EQ(sensor.getEventCount(), 1);
   EXPECT_DOUBLE_EQ(sensor.getWeight(), 0.25);
   EXPECT_EQ(alongAxis.getWeight(), 0.0);  // a tallied photon ends
 
   Photon atEdge = photonAt({2.4, 0.0, 0.0}, onTheEdge, 0.5);
   sensor.tally(atEdge);
-  EXPECT_EQ(sensor.getEvent(), 1.0);
+  EXPECT_EQ(sensor.getEventCount(), 1);
   EXPECT_DOUBLE_EQ(sensor.getWeight(), 0.25);
   EXPECT_EQ(atEdge.getWeight(), 0.0);  // not counted, but ended all the same
 }
@@ -78,7 +78,7 @@ TEST(PallixSensorTest, GaussianDetectorHalvesTheWeightAtItsHalfAngleAndCountsEve
   EXPECT_NEAR(sensor.getWeight(), 0.4, 1e-12);
   Photon farOut = photonAt({2.5, 0.0, 0.0}, arrivingAt(tilt, 60.0 * kDeg), 1.0);
   sensor.tally(farOut);
-  EXPECT_EQ(sensor.getEvent(), 2.0);
+  EXPECT_EQ(sensor.getEventCount(), 2);
   EXPECT_NEAR(sensor.getWeight(), 0.4 + std::exp(-std::numbers::ln2 * (60.0 / 4.6) * (60.0 / 4.6)), 1e-12);
 }
 
@@ -98,7 +98,7 @@ TEST(PallixSensorTest, GaussianDetectorWithZeroHalfAngleIsRefused) {
   PallixSensor uniform(2.5, 1.0, 0.2, 0.0, PallixSensor::kUniform);
   Photon p = photonAt({2.5, 0.0, 0.0}, arrivingAt(0.2, 0.0));
   uniform.tally(p);
-  EXPECT_EQ(uniform.getEvent(), 0.0);
+  EXPECT_EQ(uniform.getEventCount(), 0);
 }
 
 TEST(PallixSensorTest, ThreadCopiesMergeIntoOneTally) {
@@ -110,10 +110,10 @@ TEST(PallixSensorTest, ThreadCopiesMergeIntoOneTally) {
     part.tally(p);
     total.merge(part);
   }
-  EXPECT_EQ(total.getEvent(), 2.0);
+  EXPECT_EQ(total.getEventCount(), 2);
   EXPECT_DOUBLE_EQ(total.getWeight(), 0.75);
   total.setWeight(0.0);
-  EXPECT_EQ(total.getEvent(), 2.0);  // resetting the weight keeps the count
+  EXPECT_EQ(total.getEventCount(), 2);  // resetting the weight keeps the count
 }
 
 }  // namespace

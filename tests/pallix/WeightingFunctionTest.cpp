@@ -1,7 +1,9 @@
-// The beta channel's weighting function: overlap geometry, the weighting file and its
-// integrals.
+// The beta channel's weighting function: overlap geometry, the weighting file, its
+// integrals, and which weighting a beta run uses.
 
 #include "pallix/engine/WeightingFunction.h"
+
+#include "pallix/engine/BetaWeighting.h"
 
 #include <gtest/gtest.h>
 
@@ -128,18 +130,19 @@ TEST(WeightingFile, RejectsBadContent) {
 }
 
 TEST(WeightingFile, RoundTripsTheWrittenTableAndAcceptsAnyWhiteSpace) {
-  const std::vector<double> x = {2.0, 2.5, 3.0};
-  const std::vector<double> y = {0.1, 1.0 / 3.0, 1e-5};
-  const std::vector<double> z = {0.2, 2.0 / 3.0, 12345678.9};
-  const std::string text = formatWeightingTable(x, y, z);
+  WeightingTable written;
+  written.distance = {2.0, 2.5, 3.0};
+  written.weighting = {0.1, 1.0 / 3.0, 1e-5};
+  written.relative = {0.2, 2.0 / 3.0, 12345678.9};
+  const std::string text = formatWeightingTable(written);
   EXPECT_EQ(text.substr(0, text.find('\n')),
             "NO medium weighting function:  cos(theta_d)*(1/rd^2)*del_A^2/A,     (del_Phi/Phi_o)/cos(theta_d)");
   EXPECT_NE(text.find("\n3\ndistance[cm]\tweighting\tdP/Po/cos\n2.0\t0.1\t0.2\n"), std::string::npos);
   const auto table = parseWeightingTable(text);
   ASSERT_TRUE(table.has_value());
-  EXPECT_EQ(table->distance, x);
-  EXPECT_EQ(table->weighting, y);
-  EXPECT_EQ(table->relative, z);
+  EXPECT_EQ(table->distance, written.distance);
+  EXPECT_EQ(table->weighting, written.weighting);
+  EXPECT_EQ(table->relative, written.relative);
 
   // Blanks instead of tabs, carriage returns and lines beyond the announced count.
   const auto spaced = parseWeightingTable(weightingText({"2.0  1.0 0.5\r", " 2.5\t 1.0   0.5", "junk"}, " 2"));
@@ -147,88 +150,108 @@ TEST(WeightingFile, RoundTripsTheWrittenTableAndAcceptsAnyWhiteSpace) {
   EXPECT_EQ(spaced->distance, (std::vector<double>{2.0, 2.5}));
 }
 
+// 25 distances from 2 to 14 cm with a constant weighting and twice that in column 3.
+WeightingTable constantTable(double value) {
+  WeightingTable table;
+  for (int i = 0; i < 25; ++i) {
+    table.distance.push_back(2.0 + 0.5 * i);
+    table.weighting.push_back(value);
+    table.relative.push_back(2 * value);
+  }
+  return table;
+}
+
 class WeightingLoadTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return dir_ / "weighting.txt"; }
-  void writeConstantTable(double value) {
-    // 25 distances from 2 to 14 cm with a constant weighting and twice that in column 3.
-    std::vector<double> x, y, z;
-    for (int i = 0; i < 25; ++i) {
-      x.push_back(2.0 + 0.5 * i);
-      y.push_back(value);
-      z.push_back(2 * value);
-    }
-    saveWeighting(file(), x, y, z);
-  }
-  std::vector<std::string> lines_;
-  WeightingFunction::LineSink sink_ = [this](const std::string& l) { lines_.push_back(l); };
+  void writeConstantTable(double value) { saveWeighting(file(), constantTable(value)); }
   testsupport::TempDir dir_;
 };
 
-TEST_F(WeightingLoadTest, IntegratesOverDistanceInMetres) {
-  writeConstantTable(1.0);
+TEST(WeightingIntegrals, IntegrateOverDistanceInMetres) {
+  const WeightingTable table = constantTable(1.0);
   Control c;
   c.c = 0.0;
   WeightingFunction w;
-  ASSERT_EQ(w.computeNewWeighting(file(), c, sink_), WeightingLoad::Loaded);
+  w.computeNewWeighting(table, c);
   // 0.02 m to 0.14 m.
   EXPECT_NEAR(w.weightingReferenceIntegral(), 0.12, 1e-9);
   EXPECT_NEAR(w.relativePhiRho(), 0.24, 1e-9);
   EXPECT_NEAR(w.weightingIntegral(), 0.12, 1e-9);  // no water, no attenuation
-  ASSERT_EQ(lines_.size(), 5u);
-  EXPECT_EQ(lines_[0], "Weighting reference");
-  EXPECT_EQ(lines_[1].rfind("Weighting reference integral = 0.1", 0), 0u);
-  EXPECT_EQ(lines_[2].rfind("Phi_rho = 0.2", 0), 0u);
-  EXPECT_EQ(lines_[3], "Weighting : c = 0.0");
-  EXPECT_EQ(lines_[4].rfind("Weighting integral = 0.1", 0), 0u);
 
   // Water attenuates the weighting along rs + rd, and more so for a larger c.
   c.c = 1.0;
-  w.computeNewWeighting(file(), c, sink_);
+  w.computeNewWeighting(table, c);
   const double atOne = w.weightingIntegral();
   c.c = 5.0;
-  w.computeNewWeighting(file(), c, sink_);
+  w.computeNewWeighting(table, c);
   EXPECT_LT(atOne, 0.12);
   EXPECT_GT(atOne, 0.12 * std::exp(-0.01 * 40.0));  // paths well below 40 cm
   EXPECT_LT(w.weightingIntegral(), atOne);
   EXPECT_NEAR(w.weightingReferenceIntegral(), 0.12, 1e-9);
 }
 
-TEST_F(WeightingLoadTest, AFailedLoadKeepsThePreviousIntegrals) {
-  WeightingFunction w;
-  EXPECT_EQ(w.computeNewWeighting(file(), Control{}, sink_), WeightingLoad::FileNotFound);
-  EXPECT_EQ(w.weightingIntegral(), 0.0);
-  EXPECT_FALSE(w.isUsable());
-  EXPECT_TRUE(lines_.empty());
+TEST_F(WeightingLoadTest, ReadsTheFileAndReportsWhyItDidNot) {
+  EXPECT_EQ(readWeightingInput(file()).load, WeightingLoad::FileNotFound);
 
   writeConstantTable(1.0);
-  ASSERT_EQ(w.computeNewWeighting(file(), Control{}, sink_), WeightingLoad::Loaded);
-  const double loaded = w.weightingIntegral();
-  EXPECT_TRUE(w.isUsable());
+  const WeightingInput loaded = readWeightingInput(file());
+  ASSERT_EQ(loaded.load, WeightingLoad::Loaded);
+  EXPECT_EQ(loaded.table.distance, constantTable(1.0).distance);
 
   writeTextFileAtomically(file(), weightingText({"2.0\t1.0\t0.5"}, "1"));
-  lines_.clear();
-  EXPECT_EQ(w.computeNewWeighting(file(), Control{}, sink_), WeightingLoad::ReadError);
-  EXPECT_EQ(w.weightingIntegral(), loaded);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_EQ(readWeightingInput(file()).load, WeightingLoad::ReadError);
   EXPECT_EQ(weightingLoadMessage(WeightingLoad::ReadError), "I/O error whenn loading file (weighting.txt)");
   EXPECT_EQ(weightingLoadMessage(WeightingLoad::FileNotFound), "File not found when loading file (weighting.txt)");
+  EXPECT_EQ(weightingLoadMessage(WeightingLoad::Loaded), "");
+}
+
+TEST_F(WeightingLoadTest, AFailedLoadKeepsTheEarlierIntegrals) {
+  // Nothing loaded and nothing earlier: the beta channel is refused with the load's reason.
+  const WeightingDecision none = chooseWeighting(readWeightingInput(file()), Control{});
+  ASSERT_TRUE(none.refusal.has_value());
+  EXPECT_EQ(*none.refusal,
+            std::string("File not found when loading file (weighting.txt). ") + kNoWeightingAdvice);
+
+  writeConstantTable(1.0);
+  const WeightingDecision fresh = chooseWeighting(readWeightingInput(file()), Control{});
+  ASSERT_FALSE(fresh.refusal.has_value());
+  EXPECT_TRUE(fresh.choice.fromFile);
+  EXPECT_TRUE(fresh.choice.note.empty());
+  const WeightingFunction earlier = fresh.choice.weighting;
+  EXPECT_TRUE(earlier.isUsable());
+
+  // An unreadable or missing file: the earlier weighting stands in, with the reason as a note.
+  Control other;
+  other.c = 3.0;  // not what the earlier integrals were computed for: they are kept as they are
+  writeTextFileAtomically(file(), weightingText({"2.0\t1.0\t0.5"}, "1"));
+  const WeightingDecision unreadable = chooseWeighting(readWeightingInput(file(), earlier), other);
+  ASSERT_FALSE(unreadable.refusal.has_value());
+  EXPECT_FALSE(unreadable.choice.fromFile);
+  EXPECT_EQ(unreadable.choice.weighting, earlier);
+  EXPECT_EQ(unreadable.choice.note, "I/O error whenn loading file (weighting.txt)");
 
   std::filesystem::remove(file());
-  EXPECT_EQ(w.computeNewWeighting(file(), Control{}, sink_), WeightingLoad::FileNotFound);
-  EXPECT_EQ(w.weightingIntegral(), loaded);
+  const WeightingDecision missing = chooseWeighting(readWeightingInput(file(), earlier), other);
+  EXPECT_EQ(missing.choice.weighting, earlier);
+  EXPECT_EQ(missing.choice.note, "File not found when loading file (weighting.txt)");
 }
 
 TEST_F(WeightingLoadTest, AZeroWeightingIsNotUsable) {
   writeConstantTable(0.0);
-  WeightingFunction w;
-  ASSERT_EQ(w.computeNewWeighting(file(), Control{}, sink_), WeightingLoad::Loaded);
-  EXPECT_FALSE(w.isUsable());
+  WeightingFunction usable;
+  usable.computeNewWeighting(constantTable(1.0), Control{});
+  // The file's table wins over an earlier weighting, usable or not.
+  const WeightingDecision decision = chooseWeighting(readWeightingInput(file(), usable), Control{});
+  EXPECT_FALSE(decision.choice.weighting.isUsable());
+  ASSERT_TRUE(decision.refusal.has_value());
+  EXPECT_EQ(decision.refusal->rfind("The weighting integral is 0.0: ", 0), 0u) << *decision.refusal;
 }
 
 TEST_F(WeightingLoadTest, AFailedSaveLeavesNoFileAndRaises) {
-  const std::vector<double> v = {1.0, 2.0};
-  EXPECT_THROW(saveWeighting(dir_ / "missing-folder" / "weighting.txt", v, v, v), FileWriteError);
+  WeightingTable table;
+  table.distance = table.weighting = table.relative = {1.0, 2.0};
+  EXPECT_THROW(saveWeighting(dir_ / "missing-folder" / "weighting.txt", table), FileWriteError);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing-folder"));
 }
 

@@ -1,0 +1,34 @@
+#include "pallix/engine/BetaWeighting.h"
+
+#include "shared/NumberText.h"
+
+namespace pallix {
+
+WeightingInput readWeightingInput(const std::filesystem::path& file, const WeightingFunction& earlier) {
+  WeightingInput input;
+  input.load = readWeightingFile(file, input.table);
+  input.earlier = earlier;
+  return input;
+}
+
+WeightingDecision chooseWeighting(const WeightingInput& input, const Control& control) {
+  WeightingDecision decision;
+  WeightingChoice& choice = decision.choice;
+  if (input.load == WeightingLoad::Loaded) {
+    choice.weighting.computeNewWeighting(input.table, control);
+    choice.fromFile = true;
+  } else {
+    if (!input.earlier.isUsable()) {
+      decision.refusal = weightingLoadMessage(input.load) + ". " + kNoWeightingAdvice;
+      return decision;
+    }
+    choice.weighting = input.earlier;
+    choice.note = weightingLoadMessage(input.load);
+  }
+  if (!choice.weighting.isUsable())
+    decision.refusal = "The weighting integral is " + numtext::formatD(choice.weighting.weightingIntegral()) +
+                       ": " + kNoWeightingAdvice;
+  return decision;
+}
+
+}  // namespace pallix

@@ -1,0 +1,41 @@
+// The k run: MAXIMUM chunks of N / MAXIMUM photons through the a-channel tube without
+// water; k = weight / N.
+
+#include "pallix/engine/ChannelTally.h"
+#include "pallix/engine/ParallelTracing.h"
+#include "pallix/engine/PhotonLoops.h"
+#include "pallix/engine/RunPlan.h"
+#include "pallix/engine/RunSetup.h"
+#include "pallix/engine/RunValidation.h"
+#include "pallix/engine/Runs.h"
+#include "shared/Console.h"
+
+namespace pallix {
+
+KResult runK(const RunSettings& settings, const RunContext& context) {
+  const console::Sinks sinks = context.sinks();
+  const console::ThreadSinks route(sinks);
+  if (const auto refusal = checkKRun(settings)) throw RunRefused(*refusal);
+
+  const std::int64_t N = settings.control.Nphoton;
+  const KRunSetup setup = initializeForK(settings.control);
+  ChannelTally tally(setup.aSensor);
+  traceChunks(
+      MAXIMUM, N / MAXIMUM, settings.seed, {StreamMode::KRun, 0, 0}, context, setup.aSensor,
+      [&setup](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+        runForK(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng);
+      },
+      [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
+        tally.add(part);
+        if (j == kSubChunks - 1) context.reportProgress(chunk + 1, MAXIMUM);
+      });
+
+  KResult result;
+  result.k = tally.weightPerPhoton(N);
+  result.weight = tally.detector.getWeight();
+  result.photons = N;
+  result.captured = tally.detector.getEventCount();
+  return result;
+}
+
+}  // namespace pallix

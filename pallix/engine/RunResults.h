@@ -1,0 +1,97 @@
+#pragma once
+// The results of the instrument simulator's runs, as values.
+//
+// Every Monte Carlo number comes with its standard error, estimated from the spread
+// between the independent sub-chunks of the run (ChannelTally.h). Counts of photons are
+// those the result is reckoned over (Nphoton); `captured` counts the photons the
+// detector tallied.
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "pallix/engine/BetaWeighting.h"
+#include "pallix/engine/WeightingFunction.h"
+#include "shared/Estimate.h"
+
+namespace pallix {
+
+// k run: the diffuser reflection to the a-sensor without water.
+struct KResult {
+  Estimate k;                // weight / photons
+  double weight = 0.0;       // weight the a-detector received
+  std::int64_t photons = 0;  // Nphoton
+  std::int64_t captured = 0;
+};
+
+// One diffuser distance of a beta calibration.
+struct CalibrationPoint {
+  double distance = 0.0;  // [cm]
+  Estimate W;             // P (pi / diffuserAlbedo) / cos(theta_d)
+  double relative = 0.0;  // P / cos(theta_d)
+  std::int64_t captured = 0;
+};
+
+struct CalibrationResult {
+  std::int64_t photons = 0;  // Nphoton, at every distance
+  std::vector<CalibrationPoint> points;
+
+  // The weighting file's table: distance, W and relative of every point.
+  WeightingTable weightingTable() const;
+};
+
+// The a channel of a medium run.
+struct AChannelResult {
+  Estimate E;  // weight / (photons k)
+  Estimate K;  // ln(1 / E) / (0.02 aHeight) [1/m]
+  std::int64_t photons = 0;
+  std::int64_t captured = 0;
+};
+
+// The phase function's beta at one angle.
+struct AngleValue {
+  int degrees = 0;
+  double value = 0.0;
+};
+
+// The beta channel of a single medium run, traced in repetitions.
+struct BetaChannelResult {
+  Estimate beta;                       // mean of the repetitions' beta
+  std::vector<double> repetitions;     // beta of each repetition, in order
+  double relativeScattering = 0.0;     // P of the last repetition (b_relative_scattering)
+  double vsf = 0.0;                    // p(140 degrees) x b, b = c w0 [1/(m sr)]
+  std::vector<AngleValue> vsfByAngle;  // p(theta) x b at 124, 126, ..., 144 degrees
+  std::int64_t photons = 0;
+  std::int64_t captured = 0;  // over all repetitions
+  WeightingChoice weighting;  // the weighting beta was formed with
+};
+
+// A single medium run: the channels that ran.
+struct SingleRunResult {
+  std::optional<AChannelResult> a;
+  std::optional<BetaChannelResult> beta;
+};
+
+// One w0 of a sweep; the values of a channel that was not swept stay 0.
+struct SweepPoint {
+  double w0 = 0.0;
+  Estimate E;
+  Estimate K;
+  std::int64_t aCaptured = 0;
+  Estimate beta;  // P / weighting integral
+  std::int64_t betaCaptured = 0;
+};
+
+struct SweepResult {
+  double c = 0.0;            // attenuation of the sweep [1/m]
+  std::int64_t photons = 0;  // Nphoton, at every w0 and channel
+  bool hasA = false;
+  bool hasBeta = false;
+  std::vector<SweepPoint> points;            // in the order of w0
+  std::optional<WeightingChoice> weighting;  // when the beta channel was swept
+};
+
+using RunResult = std::variant<KResult, CalibrationResult, SingleRunResult, SweepResult>;
+
+}  // namespace pallix

@@ -1,0 +1,92 @@
+#include "pallix/engine/RunValidation.h"
+
+#include <cmath>
+#include <exception>
+
+#include "pallix/engine/RunPlan.h"
+#include "pallix/engine/RunSetup.h"
+#include "shared/NumberText.h"
+
+namespace pallix {
+namespace {
+
+std::optional<std::string> tooFewPhotons(std::int64_t nphoton, int chunks) {
+  return "Number of photons " + numtext::formatI(nphoton) + " is too small: the run splits it into " +
+         numtext::formatI(chunks) + " chunks of at least one photon.";
+}
+
+std::optional<std::string> noPhotons(const Control& c) {
+  if (c.Nphoton < 1) return "Number of photons must be at least 1, not " + numtext::formatI(c.Nphoton) + ".";
+  return std::nullopt;
+}
+
+// Runs `check`, turning what the set-ups throw (element settings, phase functions) into
+// the refusal.
+template <class Check>
+std::optional<std::string> refusalOf(const Check& check) {
+  try {
+    return check();
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> checkKRun(const RunSettings& settings) {
+  const Control& c = settings.control;
+  if (auto refusal = noPhotons(c)) return refusal;
+  return refusalOf([&]() -> std::optional<std::string> {
+    // Every chunk traces N / MAXIMUM photons: fewer than MAXIMUM would trace none.
+    if (c.Nphoton < MAXIMUM) return tooFewPhotons(c.Nphoton, MAXIMUM);
+    (void)initializeForK(c);
+    return std::nullopt;
+  });
+}
+
+std::optional<std::string> checkCalibration(const RunSettings& settings) {
+  const Control& c = settings.control;
+  if (auto refusal = noPhotons(c)) return refusal;
+  return refusalOf([&]() -> std::optional<std::string> {
+    if (valueCount(c.startDiffuser, c.endDiffuser, c.intervalDiffuser) < 1)
+      return "No diffuser distance to calibrate: the interval must be above 0 and the end no lower than "
+             "the start by a whole interval.";
+    if (!(c.startDiffuser > 0.0)) return "The first diffuser distance must be above 0 cm.";
+    if (!(c.diffuserAlbedo > 0.0))
+      return "The diffuser albedo must be above 0 for a beta calibration (the weighting divides by it).";
+    (void)initializeForBetaCalibration(c, c.startDiffuser);
+    return std::nullopt;
+  });
+}
+
+std::optional<std::string> checkMediumRun(RunMode mode, const RunSettings& settings,
+                                          const WeightingInput& weighting, HomogeneousWater& water) {
+  const Control& c = settings.control;
+  if (auto refusal = noPhotons(c)) return refusal;
+  return refusalOf([&]() -> std::optional<std::string> {
+    if (!settings.channelA && !settings.channelBeta) return "Select the a channel, the beta channel or both.";
+    if (settings.channelA) {
+      if (!settings.k) return kKMissingMessage;
+      if (!std::isfinite(*settings.k) || !(*settings.k > 0.0))
+        return badKMessage(numtext::formatD(*settings.k));
+    }
+    if (mode == RunMode::Sweep) {
+      if (valueCount(c.startw0, c.endw0, c.intervalw0) < 1)
+        return "No w0 value to sweep: the interval must be above 0 and the end no lower than the start by a "
+               "whole interval.";
+    } else {
+      if (settings.channelBeta && !settings.channelA && c.betaRepetition < 1)
+        return "The number of beta repetitions must be at least 1.";
+      const SingleRunPlan plan =
+          planSingleRun(settings.channelA, settings.channelBeta, c.betaRepetition, c.Nphoton);
+      if (plan.a.chunks > 0 && plan.a.photonsPerChunk < 1) return tooFewPhotons(c.Nphoton, plan.a.chunks);
+      if (plan.beta.chunks > 0 && plan.beta.photonsPerChunk < 1)
+        return tooFewPhotons(c.Nphoton, plan.beta.chunks);
+    }
+    (void)initializePallix(c, water);
+    if (settings.channelBeta) return chooseWeighting(weighting, c).refusal;
+    return std::nullopt;
+  });
+}
+
+}  // namespace pallix

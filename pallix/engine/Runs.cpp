@@ -1,0 +1,38 @@
+#include "pallix/engine/Runs.h"
+
+#include "pallix/engine/RunValidation.h"
+#include "shared/Console.h"
+
+namespace pallix {
+
+std::optional<std::string> checkRun(RunRequest& request, const RunContext& context) {
+  const console::Sinks sinks = context.sinks();
+  const console::ThreadSinks route(sinks);
+  const RunMode mode = chooseRunMode(request.settings.control);
+  switch (mode) {
+    case RunMode::K:
+      return checkKRun(request.settings);
+    case RunMode::BetaCalibration:
+      return checkCalibration(request.settings);
+    case RunMode::Sweep:
+    case RunMode::Single:
+      break;
+  }
+  return checkMediumRun(mode, request.settings, request.weighting, request.water);
+}
+
+RunResult performRun(const RunRequest& request, const RunContext& context) {
+  switch (chooseRunMode(request.settings.control)) {
+    case RunMode::K:
+      return runK(request.settings, context);
+    case RunMode::BetaCalibration:
+      return runCalibration(request.settings, context);
+    case RunMode::Sweep:
+      return runSweep(request.settings, request.weighting, context, request.water);
+    case RunMode::Single:
+      break;
+  }
+  return runSingle(request.settings, request.weighting, context, request.water);
+}
+
+}  // namespace pallix
