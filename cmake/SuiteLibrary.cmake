@@ -8,8 +8,12 @@
 # include/orvel_engine/orvel/engine). Headers keep their repository spelling
 # ("orvel/engine/X.h"), but a target sees a library's headers only when it links that
 # library, so an include across the dependency direction does not build.
+#
+# QT marks a library of window pieces: its headers are scanned by Qt's meta-object
+# compiler (AUTOMOC), so a class declared with Q_OBJECT in a header builds whether or
+# not a .cpp of the same name sits beside it.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(include_root ${CMAKE_BINARY_DIR}/include/${name})
   get_filename_component(link_parent ${include_root}/${relative} DIRECTORY)
@@ -18,9 +22,16 @@ function(suite_library name)
 
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
+    if(ARG_QT)
+      file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+      list(APPEND sources ${headers})
+    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${include_root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} OpenMP::OpenMP_CXX PRIVATE suite_warnings)
+    if(ARG_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${include_root})

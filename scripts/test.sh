@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the Release build with warnings as errors runs the
 # whole suite; a second build with AddressSanitizer and UndefinedBehaviorSanitizer
-# runs the fast unit tests.
+# runs the fast unit tests (the window tests, labelled "ui", run in the first build only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,5 +10,5 @@ bash scripts/build.sh build-test -DSUITE_WERROR=ON
 (cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 1200)
 
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON \
-  -DSUITE_BUILD_APPS=OFF -DSUITE_BUILD_BENCH=OFF
+  -DSUITE_BUILD_APPS=OFF -DSUITE_BUILD_BENCH=OFF -DSUITE_BUILD_UI=OFF
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 1200 -L fast)

@@ -26,7 +26,7 @@
 #include "orvel/engine/Control.h"
 #include "orvel/engine/HomogeneousWater.h"
 #include "orvel/engine/ParticlePhaseFunction.h"
-#include "orvel/engine/PureWater.h"
+#include "orvel/engine/PhasePreview.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/phase/DualPhaseFunction.h"
 #include "orvel/phase/SPFFile.h"
@@ -60,9 +60,9 @@ struct PhaseOptions {
         wavelength(initial.wavelength) {}
 };
 
-// The settings of a run that would use the previewed phase function: water always
-// included, truncated when a cut ratio is given.
-orvel::Control previewControl(const PhaseOptions& o, double bWater) {
+// The settings of a run that would use the previewed phase function, truncated when a
+// cut ratio is given (phasePreviewSettings adds the water).
+orvel::Control previewControl(const PhaseOptions& o) {
   orvel::Control k;
   k.pfType = o.pfType;
   k.g = o.g;
@@ -75,8 +75,6 @@ orvel::Control previewControl(const PhaseOptions& o, double bWater) {
   k.c = o.c;
   k.w0 = o.w0;
   k.wavelength = o.wavelength;
-  k.bWater = bWater;
-  k.isWaterIncluded = true;
   k.isPFtruncated = o.truncate.has_value();
   k.initialForwardScat = o.truncate.value_or(orvel::Control{}.initialForwardScat);
   return k;
@@ -85,13 +83,9 @@ orvel::Control previewControl(const PhaseOptions& o, double bWater) {
 void printLine(const std::string& key, const std::string& value) { console::out(key + "\t" + value); }
 
 void runPhase(const PhaseOptions& o) {
-  // The dialog's checks, whatever the type.
-  if (o.JungeCoeff < 3.5 || o.JungeCoeff > 5.0) {
-    throw cli::CommandFailure("Junge Coefficient should be within 3.5 to 5. Try again please.");
-  }
-  if (o.realIndex <= 1.0) {
-    throw cli::CommandFailure(
-        "For all the ocean particles, it is assuemd that real index relative to water must greater than 1.");
+  // The window's checks, whatever the type, on one line.
+  if (const auto problem = orvel::checkPhasePreviewParameters(previewControl(o))) {
+    throw cli::CommandFailure(problem->line1 + " " + problem->line2);
   }
   if (o.truncate && !(*o.truncate >= 0.0 && *o.truncate <= 0.9)) {
     throw cli::CommandFailure("Forward Cut Ratio should be within 0 to 0.9.");
@@ -102,12 +96,12 @@ void runPhase(const PhaseOptions& o) {
 
   // Water always included: b1 = bWater at the wavelength, b2 = the rest of the
   // scattering w0 c.
-  const double bWater = orvel::PureWater::scattering(o.wavelength);
+  const orvel::Control k = orvel::phasePreviewSettings(previewControl(o));
+  const double bWater = k.bWater;
   if (!(bWater > 0.0)) {
     throw cli::CommandFailure("phase: no pure-water scattering at " + std::to_string(o.wavelength) +
                               " nm (the table spans 350 to 800 nm)");
   }
-  const orvel::Control k = previewControl(o, bWater);
   if (orvel::particleScattering(k) < 0.0) {
     throw cli::CommandFailure("phase: the total scattering w0*c = " + numtext::formatD(o.w0 * o.c) +
                               " 1/m is below the pure-water scattering " + numtext::formatD(bWater) + " 1/m at " +
@@ -124,8 +118,7 @@ void runPhase(const PhaseOptions& o) {
 
   std::shared_ptr<const DualPhaseFunction> preview;
   try {
-    const std::shared_ptr<const PhaseFunction> particles = orvel::makeParticlePhaseFunction(k);
-    preview = orvel::makeWaterParticleMixture(k, *particles);
+    preview = orvel::makePhasePreview(k);
   } catch (const PhaseFunctionFileError& e) {
     throw cli::CommandFailure(std::string("Error in reading phase function file. ") + e.what());
   } catch (const orvel::VisibilityRunError& e) {

@@ -1,0 +1,46 @@
+// OrvelWin: the visibility simulator's window program.
+//
+// Takes no arguments (any given are ignored). A failure while starting writes the
+// reason to standard error and ends with status 1; the program otherwise ends when the
+// user confirms the exit, with status 0.
+//
+// For unattended checks of an installation: when the environment variable
+// ORVELWIN_SCREENSHOT names a file, the program shows its main window, saves a picture
+// of it there as PNG, and ends with status 0 (1 when the picture cannot be written).
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <exception>
+#include <iostream>
+
+#include "orvel/ui/DialogPrompts.h"
+#include "orvel/ui/Orvel.h"
+
+int main(int argc, char** argv) {
+  try {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("OrvelWin"));
+    QApplication::setDesktopFileName(QStringLiteral("orvelwin"));
+    orvelui::DialogPrompts prompts;
+    orvelui::Orvel window(prompts);
+    window.show();
+
+    const QString screenshot = qEnvironmentVariable("ORVELWIN_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+      QTimer::singleShot(0, &window, [&window, screenshot] {
+        const bool saved = window.grab().toImage().save(screenshot, "PNG");
+        if (!saved) std::cerr << "OrvelWin: cannot write " << screenshot.toStdString() << std::endl;
+        QCoreApplication::exit(saved ? 0 : 1);
+      });
+    }
+    return app.exec();
+  } catch (const std::exception& error) {
+    std::cerr << "OrvelWin: " << error.what() << std::endl;
+    return 1;
+  } catch (...) {
+    std::cerr << "OrvelWin: unknown failure while starting" << std::endl;
+    return 1;
+  }
+}

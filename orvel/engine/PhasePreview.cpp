@@ -1,0 +1,32 @@
+#include "orvel/engine/PhasePreview.h"
+
+#include "orvel/engine/ParticlePhaseFunction.h"
+#include "orvel/engine/VisibilityScene.h"
+
+namespace orvel {
+
+std::optional<PhasePreviewProblem> checkPhasePreviewParameters(const Control& control) {
+  if (control.JungeCoeff < 3.5 || control.JungeCoeff > 5.0) {
+    return PhasePreviewProblem{"Junge Coefficient should be within 3.5 to 5.", "Try again please."};
+  }
+  if (control.realIndex <= 1.0) {
+    return PhasePreviewProblem{"For all the ocean particles, it is assuemd that",
+                               "real index relative to water must greater than 1."};
+  }
+  return std::nullopt;
+}
+
+Control phasePreviewSettings(const Control& control) {
+  Control settings = control;
+  settings.isWaterIncluded = true;
+  VisibilityScene::computeWaterIOPs(settings);
+  return settings;
+}
+
+std::shared_ptr<const DualPhaseFunction> makePhasePreview(const Control& control) {
+  const Control settings = phasePreviewSettings(control);
+  const std::shared_ptr<const PhaseFunction> particles = makeParticlePhaseFunction(settings);
+  return makeWaterParticleMixture(settings, *particles);
+}
+
+}  // namespace orvel

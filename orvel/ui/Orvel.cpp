@@ -1,0 +1,356 @@
+#include "orvel/ui/Orvel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include <exception>
+#include <iostream>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "orvel/engine/BatchFile.h"
+#include "orvel/engine/ResultReport.h"
+#include "orvel/engine/VisibilityRun.h"
+#include "orvel/ui/Debugging.h"
+#include "orvel/ui/EnvironmentSettingDialog.h"
+#include "orvel/ui/Look.h"
+#include "orvel/ui/MCdoneDialog.h"
+#include "orvel/ui/PhaseFunctionSettingDialog.h"
+#include "orvel/ui/QuitDialog.h"
+#include "orvel/ui/RadianceGraphFrame.h"
+#include "orvel/ui/RunController.h"
+#include "orvel/ui/TargetSensorSettingDialog.h"
+#include "orvel/ui/UserPrompts.h"
+#include "orvel/ui/VisibilityGraphFrame.h"
+#include "shared/DataFiles.h"
+#include "shared/ui/ImageLoader.h"
+
+namespace orvelui {
+
+namespace {
+
+constexpr int kButtonX = 252;
+constexpr int kButtonWidth = 160;
+constexpr int kGap = 6;
+constexpr int kMessageX = 16;
+constexpr int kMessageY = 360;
+constexpr int kMessageWidth = 394;
+constexpr int kMessageHeight = 24;
+constexpr int kStopWidth = 26;
+
+const QString kNoResultsLine2 = QStringLiteral("Click  [Run  MC]  first.");
+
+// The button colours, from very pale blue at the top to almost black at the bottom.
+QString buttonStyle(double t) {
+  const QColor top(232, 242, 255);
+  const QColor bottom(18, 22, 30);
+  const auto mix = [t](int a, int b) { return static_cast<int>(a + (b - a) * t + 0.5); };
+  const QColor background(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                          mix(top.blue(), bottom.blue()));
+  const bool dark = background.lightnessF() < 0.5;
+  const QColor text = dark ? QColor(250, 250, 250) : QColor(10, 20, 60);
+  const QColor border = dark ? background.lighter(180) : background.darker(150);
+  const QColor pressed = dark ? background.lighter(160) : background.darker(115);
+  // Disabled labels fade towards the background.
+  const QColor disabledText(static_cast<int>(0.65 * background.red() + 0.35 * text.red()),
+                            static_cast<int>(0.65 * background.green() + 0.35 * text.green()),
+                            static_cast<int>(0.65 * background.blue() + 0.35 * text.blue()));
+  return QStringLiteral(
+             "QPushButton { background-color: %1; color: %2; font-weight: bold; border: 1px solid %3;"
+             " border-radius: 3px; }"
+             "QPushButton:pressed { background-color: %4; }"
+             "QPushButton:focus { border: 2px solid %3; }"
+             "QPushButton:disabled { color: %5; }")
+      .arg(background.name(), text.name(), border.name(), pressed.name(), disabledText.name());
+}
+
+QString dataFile(const char* name) {
+  return QString::fromStdString(resolveDataFile(name).string());
+}
+
+}  // namespace
+
+Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
+    : QWidget(parent),
+      prompts_(prompts),
+      out_(&std::cout),
+      err_(&std::cerr),
+      exitProcess_([](int status) { QCoreApplication::exit(status); }),
+      seeds_([] {
+        std::random_device device;
+        return (std::uint64_t{device()} << 32) ^ device();
+      }) {
+  setWindowTitle(QStringLiteral("O r v e l"));
+  setFixedSize(kClientWidth, kClientHeight);
+  paintLightGrey(this);
+  setWindowIcon(QIcon(dataFile("orvelwin.png")));
+
+  imageLoader_ = new sharedui::ImageLoader(this);
+  imageLoader_->setObjectName(QStringLiteral("imageLoader"));
+  imageLoader_->setGeometry(16, 24, 228, 316);
+  imageLoader_->setImage(dataFile("varno.gif"));
+
+  struct Spec {
+    Command command;
+    const char* label;
+    int height;
+  };
+  const Spec column[] = {
+      {Command::Environment, "Environment", 40},
+      {Command::PhaseFunction, "Phase  function", 40},
+      {Command::SensorTarget, "Sensor  &&  Target", 40},  // "&&" shows one "&"
+      {Command::SaveBatch, "Save  batch  run", 32},
+      {Command::Test, "Test", 20},
+      {Command::Run, "Run  MC", 20},
+      {Command::Visualization, "Visualization", 32},
+      {Command::Save, "Save", 32},
+      {Command::Quit, "Quit", 32},
+  };
+  int y = 24;
+  int row = 0;
+  constexpr int kRows = 8;
+  for (const Spec& spec : column) {
+    auto* button = new QPushButton(QString::fromUtf8(spec.label), this);
+    button->setStyleSheet(buttonStyle(static_cast<double>(row) / (kRows - 1)));
+    buttons_[static_cast<int>(spec.command)] = button;
+    if (spec.command == Command::Test) {
+      button->setGeometry(kButtonX, y, 96, spec.height);
+      continue;  // "Run  MC" shares the row
+    }
+    if (spec.command == Command::Run) {
+      button->setGeometry(kButtonX + 96, y, 64, spec.height);
+    } else {
+      button->setGeometry(kButtonX, y, kButtonWidth, spec.height);
+    }
+    y += spec.height + kGap;
+    ++row;
+  }
+
+  messageTextField_ = new QLineEdit(this);
+  messageTextField_->setObjectName(QStringLiteral("messageTextField"));
+  messageTextField_->setReadOnly(true);
+  messageTextField_->setFocusPolicy(Qt::NoFocus);
+  messageTextField_->setGeometry(kMessageX, kMessageY, kMessageWidth, kMessageHeight);
+  messageTextField_->setStyleSheet(QStringLiteral("QLineEdit { color: blue; background: white; }"));
+
+  stopButton_ = new QToolButton(this);
+  stopButton_->setText(QStringLiteral("■"));
+  stopButton_->setToolTip(QStringLiteral("Stop the run (Esc)"));
+  stopButton_->setGeometry(kMessageX + kMessageWidth - kStopWidth, kMessageY, kStopWidth, kMessageHeight);
+  stopButton_->setStyleSheet(QStringLiteral("QToolButton { color: #b00000; font-weight: bold; }"));
+  stopButton_->hide();
+  connect(stopButton_, &QToolButton::clicked, this, &Orvel::stopRun);
+
+  esd_ = new EnvironmentSettingDialog(this, control_, prompts_);
+  pfsd_ = new PhaseFunctionSettingDialog(this, control_, prompts_);
+  tssd_ = new TargetSensorSettingDialog(this, control_, prompts_);
+  debugging_ = new Debugging(this, control_);
+  vgf_ = new VisibilityGraphFrame(this, prompts_);
+  rgf_ = new RadianceGraphFrame(this, prompts_);
+
+  runner_ = new RunController(this);
+  connect(runner_, &RunController::started, this, &Orvel::onStarted, Qt::QueuedConnection);
+  connect(runner_, &RunController::progress, this, &Orvel::onProgress, Qt::QueuedConnection);
+  connect(runner_, &RunController::finished, this, &Orvel::onFinished, Qt::QueuedConnection);
+  connect(runner_, &RunController::stopped, this, &Orvel::onStopped, Qt::QueuedConnection);
+  connect(runner_, &RunController::failed, this, &Orvel::onFailed, Qt::QueuedConnection);
+
+  const auto on = [this](Command command, void (Orvel::*slot)()) {
+    connect(button(command), &QPushButton::clicked, this, slot);
+  };
+  on(Command::Environment, &Orvel::showEnvironment);
+  on(Command::PhaseFunction, &Orvel::showPhaseFunction);
+  on(Command::SensorTarget, &Orvel::showSensorTarget);
+  on(Command::SaveBatch, &Orvel::saveBatch);
+  on(Command::Test, &Orvel::showTest);
+  on(Command::Run, &Orvel::runMonteCarlo);
+  on(Command::Visualization, &Orvel::visualize);
+  on(Command::Save, &Orvel::save);
+  on(Command::Quit, &Orvel::quit);
+}
+
+Orvel::~Orvel() = default;  // the run controller, a child, stops and joins its run
+
+bool Orvel::isRunning() const { return runner_->isRunning(); }
+
+QString Orvel::message() const { return messageTextField_->text(); }
+
+QPushButton* Orvel::button(Command command) const { return buttons_[static_cast<int>(command)]; }
+
+void Orvel::setConsole(std::ostream& out, std::ostream& err) {
+  out_ = &out;
+  err_ = &err;
+  runner_->setConsole(out, err);
+}
+
+void Orvel::setExitHandler(std::function<void(int)> exitProcess) { exitProcess_ = std::move(exitProcess); }
+
+void Orvel::setSeedSource(std::function<std::uint64_t()> seeds) { seeds_ = std::move(seeds); }
+
+void Orvel::setRunThreads(int threads) { runner_->setThreads(threads); }
+
+void Orvel::showEnvironment() { esd_->open(); }
+void Orvel::showPhaseFunction() { pfsd_->open(); }
+void Orvel::showSensorTarget() { tssd_->open(); }
+
+void Orvel::showTest() {
+  debugging_->show();
+  debugging_->raise();
+  debugging_->activateWindow();
+}
+
+void Orvel::setRunning(bool running) {
+  for (QPushButton* b : buttons_) b->setEnabled(!running);
+  messageTextField_->setGeometry(kMessageX, kMessageY, kMessageWidth - (running ? kStopWidth : 0), kMessageHeight);
+  stopButton_->setVisible(running);
+  stopButton_->setEnabled(running);
+}
+
+void Orvel::runMonteCarlo() {
+  if (runner_->isRunning()) return;
+  if (!runner_->start(control_, seeds_())) return;
+  setRunning(true);
+}
+
+void Orvel::stopRun() {
+  if (!runner_->isRunning()) return;
+  stopButton_->setEnabled(false);
+  runner_->requestStop();
+}
+
+void Orvel::onStarted() { messageTextField_->setText(QStringLiteral("Computing...   Please wait.")); }
+
+void Orvel::onProgress(int done, int total) {
+  messageTextField_->setText(QString(orvel::VisibilityRun::progressBarLetters(done, total), QLatin1Char('l')));
+}
+
+void Orvel::onFinished(const orvel::VisibilityResults& results) {
+  lastResults_ = results;
+  std::ostream& out = *out_;
+  for (const std::string& line : orvel::runConsoleLines(results)) out << line << '\n';
+  out.flush();
+  messageTextField_->setText(QStringLiteral("Computing done in %1 sec.").arg(results.elapsedSeconds));
+  setRunning(false);
+  auto* done = new MCdoneDialog(this);
+  done->setAttribute(Qt::WA_DeleteOnClose);
+  done->show();
+  emit runEnded();
+}
+
+void Orvel::onStopped() {
+  messageTextField_->setText(lastResults_ ? QStringLiteral("Computing stopped.   The previous results are kept.")
+                                          : QStringLiteral("Computing stopped."));
+  setRunning(false);
+  emit runEnded();
+}
+
+void Orvel::onFailed(const QString& reason) {
+  *err_ << "The Monte Carlo run failed: " << reason.toStdString() << std::endl;
+  setRunning(false);
+  prompts_.warning(this, QStringLiteral("The Monte Carlo run failed."), reason);
+  emit runEnded();
+}
+
+void Orvel::visualize() {
+  if (!lastResults_) {
+    prompts_.warning(this, QStringLiteral("There are no results to show yet."), kNoResultsLine2);
+    return;
+  }
+  // The graphs show the last run as it was run: its own number of sensors, spacing and
+  // reference target.
+  const orvel::VisibilityResults& results = *lastResults_;
+  const orvel::Control& run = results.control;
+  const int n = run.NSensor;
+  const auto tallies = [&](orvel::SensorArrayId array) {
+    const auto& sensors = results.sensors[static_cast<std::size_t>(array)];
+    std::vector<Estimate> values(static_cast<std::size_t>(n));
+    for (int i = 0; i < n && i < static_cast<int>(sensors.size()); ++i) {
+      values[static_cast<std::size_t>(i)] = sensors[static_cast<std::size_t>(i)].lastPassWeight;
+    }
+    return values;
+  };
+  const std::vector<Estimate> lt = tallies(orvel::SensorArrayId::kRadTarget);
+  const std::vector<Estimate> lb = tallies(orvel::SensorArrayId::kRadBackGround);
+  std::vector<Estimate> lr(static_cast<std::size_t>(n));
+  std::vector<Estimate> backgroundContrast(static_cast<std::size_t>(n));
+  std::vector<Estimate> referenceContrast(static_cast<std::size_t>(n));
+  if (run.isReferenceTargetPresent) lr = tallies(orvel::SensorArrayId::kRadReferenceTarget);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    backgroundContrast[i] = orvel::contrast(lt[i], lb[i]);
+    if (run.isReferenceTargetPresent) referenceContrast[i] = orvel::contrast(lt[i], lr[i]);
+  }
+  rgf_->show();
+  rgf_->draw(lt, lb, lr, run.radSensorSpacing, run.radSensorSpacing, n);
+  vgf_->show();
+  vgf_->draw(backgroundContrast, referenceContrast, run.radSensorSpacing, run.radSensorSpacing, n);
+}
+
+void Orvel::save() {
+  if (!lastResults_) {
+    prompts_.warning(this, QStringLiteral("There are no results to save yet."), kNoResultsLine2);
+    return;
+  }
+  const QString path = prompts_.saveFileName(this, QStringLiteral("Save Monte Carlo Result"), QStringLiteral("."),
+                                             QStringLiteral("*.txt"));
+  if (path.isEmpty()) return;
+  try {
+    orvel::saveResultReport(path.toStdString(), &*lastResults_);
+  } catch (const std::exception& error) {
+    prompts_.warning(this, QStringLiteral("The result report could not be saved."), QString::fromUtf8(error.what()));
+  }
+}
+
+void Orvel::saveBatch() {
+  const QString folder = QDir(QStringLiteral("batch")).exists() ? QStringLiteral("./batch") : QStringLiteral(".");
+  const QString path = prompts_.saveFileName(this, QStringLiteral("Save  Batch  Run"), folder, QStringLiteral("*.txt"));
+  if (path.isEmpty()) return;
+  try {
+    orvel::saveBatchRun(path.toStdString(), control_);
+  } catch (const std::exception& error) {
+    prompts_.warning(this, QStringLiteral("The batch file could not be saved."), QString::fromUtf8(error.what()));
+  }
+}
+
+void Orvel::quit() {
+  auto* dialog = new QuitDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this] {
+    quitting_ = true;
+    runner_->requestStop();
+    hide();
+    exitProcess_(0);
+  });
+  dialog->open();
+}
+
+void Orvel::closeEvent(QCloseEvent* event) {
+  if (quitting_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  quit();
+}
+
+void Orvel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && runner_->isRunning()) {
+    stopRun();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void Orvel::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) move(20, 20);
+  QWidget::showEvent(event);
+}
+
+}  // namespace orvelui

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+
+#include "orvel/engine/Control.h"
+#include "orvel/engine/VisibilityResults.h"
+
+class QLineEdit;
+class QPushButton;
+class QDialog;
+class QToolButton;
+
+namespace sharedui {
+class ImageLoader;
+}
+
+namespace orvelui {
+
+class Debugging;
+class RadianceGraphFrame;
+class RunController;
+class UserPrompts;
+class VisibilityGraphFrame;
+
+// The main window "O r v e l": the logo, the column of commands and the message field.
+// It owns the program's settings record, which the dialogs edit; every dialog and
+// graph window is created with it and only shown and hidden afterwards.
+//
+// "Run  MC" hands a copy of the settings to a run on a worker thread (RunController)
+// and disables every command until the run ends, while the message field shows its
+// progress; Escape or the stop control beside the message field stops it, keeping the
+// previous results. The results of the last finished run feed "Visualization" and
+// "Save"; the run's tables and report go to the console.
+class Orvel : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Command {
+    Environment,
+    PhaseFunction,
+    SensorTarget,
+    SaveBatch,
+    Test,
+    Run,
+    Visualization,
+    Save,
+    Quit,
+  };
+  static constexpr int kClientWidth = 428;
+  static constexpr int kClientHeight = 400;
+
+  explicit Orvel(UserPrompts& prompts, QWidget* parent = nullptr);
+  ~Orvel() override;
+
+  orvel::Control& settings() { return control_; }
+  const std::optional<orvel::VisibilityResults>& lastResults() const { return lastResults_; }
+  bool isRunning() const;
+  QString message() const;
+
+  QPushButton* button(Command command) const;
+  QToolButton* stopControl() const { return stopButton_; }
+  sharedui::ImageLoader* logo() const { return imageLoader_; }
+  QDialog* environmentDialog() const { return esd_; }
+  QDialog* phaseFunctionDialog() const { return pfsd_; }
+  QDialog* targetSensorDialog() const { return tssd_; }
+  Debugging* debugging() const { return debugging_; }
+  RadianceGraphFrame* radianceGraph() const { return rgf_; }
+  VisibilityGraphFrame* visibilityGraph() const { return vgf_; }
+
+  // Where the tables and reports of the runs go (standard output and error by default).
+  void setConsole(std::ostream& out, std::ostream& err);
+  // What ends the program after the exit is confirmed (QCoreApplication::exit by default).
+  void setExitHandler(std::function<void(int)> exitProcess);
+  // Where the seeds of the runs come from (a fresh random seed each run by default).
+  void setSeedSource(std::function<std::uint64_t()> seeds);
+  // Threads of the runs (0: every core).
+  void setRunThreads(int threads);
+
+ public slots:
+  void showEnvironment();
+  void showPhaseFunction();
+  void showSensorTarget();
+  void showTest();
+  void runMonteCarlo();
+  void visualize();
+  void save();
+  void saveBatch();
+  void quit();
+  void stopRun();
+
+ signals:
+  // A run has ended: finished, stopped or failed (after the window has shown it).
+  void runEnded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void setRunning(bool running);
+  void onStarted();
+  void onProgress(int done, int total);
+  void onFinished(const orvel::VisibilityResults& results);
+  void onStopped();
+  void onFailed(const QString& reason);
+
+  UserPrompts& prompts_;
+  orvel::Control control_;
+  std::optional<orvel::VisibilityResults> lastResults_;
+  std::ostream* out_;
+  std::ostream* err_;
+  std::function<void(int)> exitProcess_;
+  std::function<std::uint64_t()> seeds_;
+  bool quitting_ = false;
+
+  sharedui::ImageLoader* imageLoader_;
+  QPushButton* buttons_[9];
+  QLineEdit* messageTextField_;
+  QToolButton* stopButton_;
+  QDialog* esd_;
+  QDialog* pfsd_;
+  QDialog* tssd_;
+  Debugging* debugging_;
+  VisibilityGraphFrame* vgf_;
+  RadianceGraphFrame* rgf_;
+  RunController* runner_;
+};
+
+}  // namespace orvelui

@@ -1,0 +1,320 @@
+#include "orvel/ui/PhaseFunctionSettingDialog.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "orvel/engine/ParticlePhaseFunction.h"
+#include "orvel/engine/PhasePreview.h"
+#include "orvel/phase/SPFFile.h"
+#include "orvel/ui/SettingFields.h"
+#include "orvel/ui/UserPrompts.h"
+#include "shared/Console.h"
+#include "shared/TextFile.h"
+#include "shared/ui/PolarPlotWindow.h"
+
+namespace orvelui {
+namespace {
+
+const QString kGLabel = QStringLiteral("g ( 0, 1 ) :");
+const QString kG1Label = QStringLiteral("g1 :");
+const QString kG2Label = QStringLiteral("g2 :");
+const QString kWeightLabel = QStringLiteral("weight [ w*HG1 + (1-w)*HG2 ] :");
+const QString kJungeLabel = QStringLiteral("Slope  of  Junge  distribution :");
+const QString kRealIndexLabel = QStringLiteral("Real index (relative to water) :");
+
+constexpr int kPetzoldType = 5;
+constexpr int kFileType = 6;
+const std::string kPetzoldFile = "petzold.txt";
+const char* const kSPFFile = "SPF.txt";
+
+// The display intervals [degree] and the number of display angles of each.
+const QStringList kDisplayIntervals = {"0.1", "1", "2", "5", "10"};
+constexpr std::array<int, 5> kDisplayAngles = {1801, 181, 91, 37, 19};
+
+const QStringList kCutRatios = {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9"};
+
+constexpr int kMargin = 10;
+constexpr int kRowHeight = 20;
+
+QLabel* placeColouredLabel(QWidget* parent, const QString& text, const QColor& colour, const QRect& geometry) {
+  QLabel* label = placeLabel(parent, text, geometry);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  return label;
+}
+
+// The name the run reads a picked file by: the bare file name when the run's lookup in
+// the "phaseFunction" folder finds this very file, else the file's full path.
+std::string runFileName(const std::filesystem::path& picked) {
+  const std::string bare = picked.filename().string();
+  std::error_code error;
+  if (std::filesystem::equivalent(orvel::resolvePhaseFunctionFile(bare), picked, error) && !error) return bare;
+  const std::filesystem::path absolute = std::filesystem::absolute(picked, error);
+  return error ? picked.string() : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+PhaseFunctionSettingDialog::PhaseFunctionSettingDialog(QWidget* parent, orvel::Control& settings, UserPrompts& prompts)
+    : QDialog(parent), settings_(settings), prompts_(prompts) {
+  setUpSettingsDialog(*this, QStringLiteral("Phase  Function  Setting"), kWidth, kHeight);
+  plot_ = new sharedui::PolarPlotWindow(this);
+  plot_->setObjectName("polarPlot");
+  buildControls();
+  connectControls();
+}
+
+void PhaseFunctionSettingDialog::buildControls() {
+  constexpr int kRight = 290;  // right edge of every row
+  int y = 6;
+  waterBox_ = placeCheckBox(this, "waterBox", "Include  water  scattering", true, {kMargin, y, 280, kRowHeight});
+  waterBox_->setEnabled(false);  // water is always included
+  y += 22;
+  QLabel* heading = placeHeading(this, "Scattering  function ", {kMargin, y, 150, kRowHeight});
+  const int headingWidth = heading->fontMetrics().horizontalAdvance(heading->text());
+  heading->resize(headingWidth, kRowHeight);
+  placeLabel(this, "( non - water  component )",
+             {kMargin + headingWidth, y, kRight - kMargin - headingWidth, kRowHeight});
+  y += 22;
+  QStringList typeNames;
+  for (std::string_view name : orvel::Control::pfName) typeNames << textOf(name);
+  typeChoice_ = placeChoice(this, "typeChoice", typeNames, typeNames.front(), {kMargin, y, 280, 22});
+  y += 26;
+
+  // The three parameter panels share one 276 x 52 place; types 3 to 6 show none.
+  const QRect panelPlace{12, y, 276, 52};
+  constexpr int kPanelField = 188;
+  constexpr int kPanelFieldWidth = 88;
+  oneTermPanel_ = placePanel(this, "oneTermPanel", panelPlace);
+  placeLabel(oneTermPanel_, kGLabel, {0, 2, 120, kRowHeight});
+  gField_ = placeField(oneTermPanel_, "gField", "0.925", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
+
+  twoTermPanel_ = placePanel(this, "twoTermPanel", panelPlace);
+  placeLabel(twoTermPanel_, kG1Label, {0, 2, 30, kRowHeight});
+  g1Field_ = placeField(twoTermPanel_, "g1Field", "0.9", {32, 2, 70, kRowHeight});
+  placeLabel(twoTermPanel_, kG2Label, {150, 2, 34, kRowHeight});
+  g2Field_ = placeField(twoTermPanel_, "g2Field", "-0.2", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
+  placeLabel(twoTermPanel_, kWeightLabel, {0, 28, kPanelField - 2, kRowHeight});
+  weightField_ = placeField(twoTermPanel_, "weightField", "0.5", {kPanelField, 28, kPanelFieldWidth, kRowHeight});
+
+  fournierForandPanel_ = placePanel(this, "fournierForandPanel", panelPlace);
+  placeLabel(fournierForandPanel_, kJungeLabel, {0, 2, kPanelField - 2, kRowHeight});
+  jungeField_ = placeField(fournierForandPanel_, "jungeField", "4.0", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
+  placeLabel(fournierForandPanel_, kRealIndexLabel, {0, 28, kPanelField - 2, kRowHeight});
+  realIndexField_ =
+      placeField(fournierForandPanel_, "realIndexField", "1.15", {kPanelField, 28, kPanelFieldWidth, kRowHeight});
+  showParameterPanel(0);
+  y += 58;
+
+  // Left column: the display interval, the finish button and bb/b; right column: the
+  // percent-scattering angles.
+  constexpr int kLeftWidth = 158;
+  const int columnTop = y;
+  placeLabel(this, "display angle  interval :", {kMargin, y, kLeftWidth, kRowHeight});
+  y += 20;
+  intervalChoice_ = placeChoice(this, "intervalChoice", kDisplayIntervals, "1", {kMargin + 20, y, 70, kRowHeight});
+  y += 30;
+  finishButton_ = new QPushButton("Finish  PF setting", this);
+  finishButton_->setObjectName("finishButton");
+  finishButton_->setGeometry(kMargin, y, kLeftWidth, 28);
+  finishButton_->setAutoDefault(false);
+  y += 36;
+  placeLabel(this, "bb/b  :", {kMargin, y, kLeftWidth, kRowHeight});
+  y += 18;
+  bbRatioField_ = placeField(this, "bbRatioField", "0.016748976535290592", {kMargin, y, kLeftWidth, kRowHeight});
+
+  constexpr int kRightX = 174;
+  constexpr int kPercentField = kRightX + 30;
+  int right = columnTop;
+  for (const char* line : {"Percent", "Scattering", "Angle", "[degree]"}) {
+    placeHeading(this, line, {kRightX, right, kRight - kRightX, 15})->setAlignment(Qt::AlignHCenter);
+    right += 15;
+  }
+  right += 4;
+  for (int k = 0; k < 5; ++k) {
+    placeLabel(this, QString::number(10 * (k + 1)) + " %", {kRightX, right, kPercentField - kRightX, kRowHeight});
+    percentFields_[k] = placeField(this, QString("percentField%1").arg(10 * (k + 1)), "",
+                                   {kPercentField, right, kRight - kPercentField, kRowHeight});
+    percentFields_[k]->setReadOnly(true);
+    right += 22;
+  }
+  y = std::max(y + kRowHeight, right) + 4;
+
+  // The reminder to finish before OK, on one line, each part as wide as its text.
+  int x = kMargin;
+  for (const auto& [text, colour] : {std::pair{"Must  ", QColor(255, 0, 0)},
+                                     std::pair{"click  above  button", QColor(255, 255, 255)},
+                                     std::pair{"before  hit  OK  !", QColor(255, 255, 255)}}) {
+    QLabel* part = placeColouredLabel(this, text, colour, {x, y, kRight - x, kRowHeight});
+    part->resize(std::min(part->fontMetrics().horizontalAdvance(part->text()), kRight - x), kRowHeight);
+    x += part->width() + part->fontMetrics().horizontalAdvance(' ');
+  }
+  y += 24;
+
+  truncationBox_ = placeCheckBox(this, "truncationBox", "PF  truncation", true, {kMargin, y, 125, kRowHeight});
+  constexpr int kRatioWidth = 50;
+  placeLabel(this, "Forward Cut Ratio:", {kMargin + 125, y, kRight - kRatioWidth - kMargin - 125 - 2, kRowHeight})
+      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cutRatioChoice_ = placeChoice(this, "cutRatioChoice", kCutRatios, "0.5", {kRight - kRatioWidth, y, kRatioWidth, kRowHeight});
+  y += 28;
+
+  saveButton_ = new QPushButton("save SPF", this);
+  saveButton_->setObjectName("saveButton");
+  saveButton_->setGeometry(kMargin, y, 120, 28);
+  saveButton_->setAutoDefault(false);
+  okButton_ = new QPushButton("O K", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setGeometry(kRight - 120, y, 120, 28);
+  okButton_->setAutoDefault(false);
+}
+
+void PhaseFunctionSettingDialog::connectControls() {
+  connect(typeChoice_, &QComboBox::activated, this, &PhaseFunctionSettingDialog::chooseType);
+  connect(intervalChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0 && index < static_cast<int>(kDisplayAngles.size())) {
+      settings_.nSPFdisplayAngles = kDisplayAngles[static_cast<std::size_t>(index)];
+    }
+  });
+  connect(truncationBox_, &QCheckBox::toggled, cutRatioChoice_, &QWidget::setEnabled);
+  connect(finishButton_, &QPushButton::clicked, this, &PhaseFunctionSettingDialog::finishSetting);
+  connect(saveButton_, &QPushButton::clicked, this, &PhaseFunctionSettingDialog::saveSPF);
+  connect(okButton_, &QPushButton::clicked, this, &PhaseFunctionSettingDialog::applyAndClose);
+}
+
+void PhaseFunctionSettingDialog::showEvent(QShowEvent* event) {
+  move(kDialogScreenX, kDialogScreenY);
+  QDialog::showEvent(event);
+}
+
+void PhaseFunctionSettingDialog::showParameterPanel(int pfType) {
+  oneTermPanel_->setVisible(pfType == 0);
+  twoTermPanel_->setVisible(pfType == 1);
+  fournierForandPanel_->setVisible(pfType == 2);
+}
+
+void PhaseFunctionSettingDialog::chooseType(int pfType) {
+  plot_->deleteData();
+  bbRatioField_->clear();
+  settings_.pfType = pfType;
+  showParameterPanel(pfType);
+
+  if (pfType == kPetzoldType) {
+    const std::filesystem::path petzold = orvel::resolvePhaseFunctionFile(kPetzoldFile);
+    readPhaseFunctionFile(kPetzoldType, kPetzoldFile, QString::fromStdString(petzold.string()));
+  } else if (pfType == kFileType) {
+    const QString picked = prompts_.openFileName(this, "Load Phase Function File", ".");
+    if (picked.isEmpty()) return;
+    userFile_ = picked;
+    const std::filesystem::path path = picked.toStdString();
+    if (!std::ifstream(path).is_open()) return;  // a file that cannot be opened: nothing more
+    const std::string runName = runFileName(path);
+    if (readPhaseFunctionFile(kFileType, runName, picked)) settings_.userPFfile = runName;
+  }
+}
+
+bool PhaseFunctionSettingDialog::readPhaseFunctionFile(int pfType, const std::string& fileName,
+                                                       const QString& shownName) {
+  orvel::Control reading = settings_;
+  reading.pfType = pfType;
+  reading.userPFfile = fileName;
+  try {
+    orvel::makeParticlePhaseFunction(reading);
+  } catch (const std::exception& error) {
+    console::message(error.what());
+    prompts_.warning(this, "Error in reading phase function file.", shownName);
+    return false;
+  }
+  return true;
+}
+
+bool PhaseFunctionSettingDialog::copyParameters() {
+  orvel::Control& k = settings_;
+  if (!storeNumberSetting(k, "g", gField_->text(), kGLabel, prompts_, this) ||
+      !storeNumberSetting(k, "g1", g1Field_->text(), kG1Label, prompts_, this) ||
+      !storeNumberSetting(k, "g2", g2Field_->text(), kG2Label, prompts_, this) ||
+      !storeNumberSetting(k, "g12Weight", weightField_->text(), kWeightLabel, prompts_, this) ||
+      !storeNumberSetting(k, "JungeCoeff", jungeField_->text(), kJungeLabel, prompts_, this) ||
+      !storeNumberSetting(k, "realIndex", realIndexField_->text(), kRealIndexLabel, prompts_, this)) {
+    return false;
+  }
+  k.isPFtruncated = truncationBox_->isChecked();
+  const std::optional<double> cutRatio = parseNumber(cutRatioChoice_->currentText());
+  if (!cutRatio) return false;
+  k.initialForwardScat = *cutRatio;
+  return true;
+}
+
+void PhaseFunctionSettingDialog::finishSetting() {
+  for (QLineEdit* field : percentFields_) field->clear();
+  if (!copyParameters()) return;
+  if (const std::optional<orvel::PhasePreviewProblem> problem = orvel::checkPhasePreviewParameters(settings_)) {
+    prompts_.warning(this, QString::fromStdString(problem->line1), QString::fromStdString(problem->line2));
+    return;
+  }
+  std::shared_ptr<const DualPhaseFunction> preview;
+  std::optional<PercentScatteringAngles> percentAngles;
+  std::vector<double> display;
+  try {
+    preview = orvel::makePhasePreview(settings_);
+    display = preview->getSPFarrayForDisplay(settings_.nSPFdisplayAngles);
+    percentAngles = preview->getPercentScatteringAngles();
+  } catch (const std::exception& error) {
+    console::message(error.what());  // the action ends without a message in the dialog
+    return;
+  }
+  preview_ = preview;
+  plot_->drawData(std::move(display));
+  plot_->show();
+  plot_->raise();
+  bbRatioField_->setText(doubleText(preview_->getBbRatio()));
+  bbRatioField_->setCursorPosition(0);  // the number from its first digit
+  if (percentAngles) {
+    for (std::size_t k = 0; k < percentAngles->size(); ++k) {
+      percentFields_[k]->setText(singleText((*percentAngles)[k]));
+      percentFields_[k]->setCursorPosition(0);
+    }
+  }
+}
+
+void PhaseFunctionSettingDialog::saveSPF() {
+  if (!preview_) return;
+  try {
+    writeTextFileAtomically(kSPFFile, formatSPFfile(*preview_));
+  } catch (const FileWriteError& error) {
+    prompts_.warning(this, QString("Error in writing ") + kSPFFile + ".", QString::fromStdString(error.what()));
+  }
+}
+
+void PhaseFunctionSettingDialog::applyAndClose() {
+  settings_.pfType = typeChoice_->currentIndex();
+  if (!copyParameters()) return;
+  if (bbRatioField_->text().isEmpty()) {
+    prompts_.warning(this, "Phase function is not set.", "You must click [Finish PF Setting] button.");
+    return;
+  }
+  const std::optional<double> bbRatio = parseNumber(bbRatioField_->text());
+  if (!bbRatio) return;
+  settings_.bbRatio = *bbRatio;
+  plot_->close();
+  accept();
+}
+
+}  // namespace orvelui

@@ -1,0 +1,107 @@
+#pragma once
+// The phase-function settings dialog behind the main window's "Phase  function" button.
+//
+// The user chooses the particle phase function and its parameters, previews the
+// water-plus-particle phase function a run would use as a polar plot ("Finish  PF
+// setting"), reads off its backscattering ratio bb/b and the angles that enclose 10 to
+// 50 % of the scattering, chooses the forward truncation, and saves the preview's table
+// ("save SPF" writes "SPF.txt"). The preview is built by the engine's own preview
+// (orvel/engine/PhasePreview.h), the same as `orvel phase`; the run builds its phase
+// function from the settings.
+//
+// The bb/b field marks a finished setting: choosing a type empties it, "Finish  PF
+// setting" fills it, and "O K" refuses to close while it is empty. A file picked for
+// "Import  from  PF  file" reaches the run through the setting `userPFfile`: as a bare
+// name when it is the file of that name the run finds in the "phaseFunction" folder,
+// else as its full path. Its controls keep their contents between showings.
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include "orvel/engine/Control.h"
+#include "orvel/phase/DualPhaseFunction.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace sharedui {
+class PolarPlotWindow;
+}
+
+namespace orvelui {
+
+class UserPrompts;
+
+class PhaseFunctionSettingDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = 400;
+
+  PhaseFunctionSettingDialog(QWidget* parent, orvel::Control& settings, UserPrompts& prompts);
+
+  // Choosing a type in the list (also the same type again: "Import  from  PF  file"
+  // then asks for a file anew).
+  void chooseType(int pfType);
+  // "Finish  PF setting": builds the preview, shows it and its numbers.
+  void finishSetting();
+  // "save SPF": writes the preview's table to "SPF.txt" in the working directory.
+  void saveSPF();
+  // "O K": writes the settings and closes the dialog and the plot, unless bb/b is empty.
+  void applyAndClose();
+
+  sharedui::PolarPlotWindow& plotWindow() const { return *plot_; }
+  // The last successful preview (none before the first "Finish  PF setting").
+  const DualPhaseFunction* preview() const { return preview_.get(); }
+  // The file picked for "Import  from  PF  file" (empty before one is picked).
+  const QString& userFile() const { return userFile_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildControls();
+  void connectControls();
+  void showParameterPanel(int pfType);
+  // Reads the file of type 5 or 6 (named as the setting `userPFfile` names it) the way
+  // the run reads it; false, after the warning naming `shownName`, when it cannot be used.
+  bool readPhaseFunctionFile(int pfType, const std::string& fileName, const QString& shownName);
+  // Copies the parameter fields, the truncation box and the cut ratio into the
+  // settings; false at the first field that is not a number (or out of its range).
+  bool copyParameters();
+
+  orvel::Control& settings_;
+  UserPrompts& prompts_;
+  sharedui::PolarPlotWindow* plot_ = nullptr;  // a window of its own, owned by the dialog
+  std::shared_ptr<const DualPhaseFunction> preview_;
+  QString userFile_;
+
+  QCheckBox* waterBox_ = nullptr;
+  QComboBox* typeChoice_ = nullptr;
+  QWidget* oneTermPanel_ = nullptr;
+  QWidget* twoTermPanel_ = nullptr;
+  QWidget* fournierForandPanel_ = nullptr;
+  QLineEdit* gField_ = nullptr;
+  QLineEdit* g1Field_ = nullptr;
+  QLineEdit* g2Field_ = nullptr;
+  QLineEdit* weightField_ = nullptr;
+  QLineEdit* jungeField_ = nullptr;
+  QLineEdit* realIndexField_ = nullptr;
+  QComboBox* intervalChoice_ = nullptr;
+  QLineEdit* percentFields_[5] = {};
+  QPushButton* finishButton_ = nullptr;
+  QLineEdit* bbRatioField_ = nullptr;
+  QCheckBox* truncationBox_ = nullptr;
+  QComboBox* cutRatioChoice_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+};
+
+}  // namespace orvelui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+namespace orvelui {
+
+class UserPrompts;
+
+// What the two result graph windows share: a plain top-level window of 400 x 300 client
+// pixels that draws its picture from its data, scaled to its current size, shows itself
+// at a fixed screen position, hides on its close box, and saves its picture as PNG or SVG
+// (right-click menu, or Ctrl+S) through the program's file chooser.
+class ResultGraphFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 400;
+  static constexpr int kClientHeight = 300;
+
+  ResultGraphFrame(QWidget* parent, UserPrompts& prompts, const QString& title, QPoint screenPosition);
+
+  // Nothing is drawn until the first draw.
+  bool isEmpty() const { return empty_; }
+
+  // The picture at the window's current size.
+  QImage renderPicture() const;
+  // Writes the picture to `path`, as SVG when it ends in ".svg" and as PNG otherwise
+  // (".png" is added to a name without one), completely or not at all. Returns the
+  // reason when it fails, or an empty string.
+  QString savePicture(const QString& path) const;
+
+ public slots:
+  // Asks for a file name ("Save  Graph", preset "*.png"; a name ending in ".svg" gives
+  // SVG) and saves; a failure is shown as a warning.
+  void savePictureAs();
+
+ protected:
+  // Draws the whole picture for a w x h client area (the background is already painted).
+  virtual void paintGraph(QPainter& painter, int w, int h) const = 0;
+  void markDrawn();
+
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  UserPrompts& prompts_;
+  QPoint screenPosition_;
+  bool empty_ = true;
+};
+
+}  // namespace orvelui
