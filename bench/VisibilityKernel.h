@@ -1,6 +1,7 @@
 #pragma once
 // The bare photon kernel of the visibility engine on the field's standard comparison
-// problem, and the default visibility run, for the benchmark programs.
+// problem, the default visibility run and its Petzold variant, and the process's peak
+// memory, for the benchmark programs.
 //
 // Kernel problem: a pencil beam at normal incidence through the flat surface (n = 1.34)
 // into a half-space of attenuation c = 1, single-scattering albedo 0.7 and
@@ -13,10 +14,14 @@
 // The photons are traced in chunks of fixed size, each from its own random stream, on
 // the requested number of threads, by the same scheduler as the engines' runs.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orvel/engine/CardioidalRadiance.h"
@@ -56,8 +61,16 @@ class KernelProblem {
         surface_(sky_, true, 0.0, 1.0, orvel::Control{}),
         entry_(1.0 - BasicEquations::FresnelReflectance(0.0, 0.0)) {}
 
-  // Traces `count` photons drawing from `rng`; adds to `result`.
+  // Traces `count` photons drawing from `rng`; adds to `result`. The phase function's
+  // kernel form is resolved once, as the engine's photon loop resolves it.
   void trace(std::int64_t count, Random& rng, KernelResult& result) const {
+    water_.getKernel().visit([&](const auto& kernel) { traceWith(kernel, count, rng, result); });
+  }
+
+ private:
+  template <class Kernel>
+  void traceWith(const Kernel& kernel, std::int64_t count, Random& rng, KernelResult& result) const {
+    const double albedo = water_.w0;
     orvel::Photon photon;
     std::int64_t steps = 0;
     double escaped = 0.0;
@@ -72,7 +85,7 @@ class KernelProblem {
           surface_.outOfBoundOperation(photon, true, rng);  // weight x R, back into the water
           escaped += before - photon.getWeight();
         } else {
-          photon.volumeScattering(water_, rng);  // weight x albedo
+          photon.scatter(kernel, albedo, rng);  // weight x albedo
         }
         if (photon.getWeight() < 1e-4) {
           if (rng.uniform() < 0.1) {
@@ -88,7 +101,6 @@ class KernelProblem {
     result.diffuseReflectance += escaped;
   }
 
- private:
   orvel::HomogeneousWater water_;
   orvel::CardioidalRadiance sky_;
   orvel::InfiniteHorizonBoundary surface_;
@@ -127,21 +139,54 @@ inline KernelResult runKernel(std::int64_t photons, int threads, std::uint64_t s
 struct RunResult {
   double seconds = 0.0;  // wall time of the whole run, set-up included
   std::int64_t photons = 0;
+  // Free-path steps; in the direct-sun pass every step that ends in the water also takes
+  // a local estimate of the sun there.
   std::int64_t steps = 0;
 };
 
-// The default visibility run (initial settings) on `threads` threads (0: all).
-inline RunResult runDefaultVisibility(int threads, std::uint64_t seed = 1) {
+// A visibility run with the settings `control` on `threads` threads (0: all).
+inline RunResult runVisibility(const orvel::Control& control, int threads, std::uint64_t seed = 1) {
   const auto start = std::chrono::steady_clock::now();
   RunContext context;
   context.threads = threads;
-  orvel::VisibilityRun run(orvel::Control{}, seed, context);
+  orvel::VisibilityRun run(control, seed, context);
   run.run();
   RunResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.photons = run.getPhotonCount();
   result.steps = run.getStepCount();
   return result;
+}
+
+// The default visibility run (initial settings) on `threads` threads (0: all).
+inline RunResult runDefaultVisibility(int threads, std::uint64_t seed = 1) {
+  return runVisibility(orvel::Control{}, threads, seed);
+}
+
+// The default run with Petzold's measured phase function (pfType 5) for the particles.
+inline orvel::Control petzoldControl() {
+  orvel::Control control;
+  control.pfType = 5;
+  return control;
+}
+
+// The process's peak resident memory. Linux keeps a high-water mark (VmHWM) that
+// writing "5" to /proc/self/clear_refs resets, so the peak of one stretch of work is
+// resetPeakMemory(), the work, then peakMemoryBytes(). Elsewhere (or if the files cannot
+// be used) the peak is that of the whole process so far, from getrusage.
+inline void resetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+inline std::int64_t peakMemoryBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;  // "VmHWM:  1234 kB"
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
 }
 
 }  // namespace orvelbench

@@ -1,6 +1,8 @@
 // Photon throughput of the instrument simulator's runs, on one thread and on every core
-// (argument 0): the k run, one calibration distance and one single a + beta medium run,
-// each performed as a host performs it.
+// (first argument 0), with the analog detector (second argument 0) or the local estimate
+// (1): the k run, one calibration distance and one single a + beta medium run, each
+// performed as a host performs it. The errors each estimator reaches in that time are
+// printed by `pallix-bench`.
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -22,9 +24,10 @@ void reportRate(benchmark::State& state, std::int64_t photonsPerIteration) {
       static_cast<double>(state.range(0) > 0 ? state.range(0) : omp_get_max_threads());
 }
 
-RunSettings settingsOf(std::int64_t photons) {
+RunSettings settingsOf(std::int64_t photons, const benchmark::State& state) {
   RunSettings settings;
   settings.control.Nphoton = photons;
+  settings.control.estimatorType = static_cast<int>(state.range(1));
   settings.seed = 1;
   return settings;
 }
@@ -37,7 +40,7 @@ RunContext contextOf(const benchmark::State& state) {
 
 // The k run: 100 chunks of N / 100 photons through the a-channel tube in cm.
 void BM_KRun(benchmark::State& state) {
-  const RunSettings settings = settingsOf(kPhotons);
+  const RunSettings settings = settingsOf(kPhotons, state);
   const RunContext context = contextOf(state);
   for (auto _ : state) benchmark::DoNotOptimize(runK(settings, context).weight);
   reportRate(state, kPhotons);
@@ -45,7 +48,7 @@ void BM_KRun(benchmark::State& state) {
 
 // One calibration distance (8 cm): N photons in one chunk.
 void BM_CalibrationDistance(benchmark::State& state) {
-  RunSettings settings = settingsOf(kPhotons);
+  RunSettings settings = settingsOf(kPhotons, state);
   settings.control.startDiffuser = settings.control.endDiffuser = 8.0;
   const RunContext context = contextOf(state);
   for (auto _ : state) benchmark::DoNotOptimize(runCalibration(settings, context).points.front().W.value);
@@ -55,7 +58,7 @@ void BM_CalibrationDistance(benchmark::State& state) {
 // A single medium run of both channels: 50 a chunks, then 50 beta chunks, with a flat
 // weighting over 2 to 14 cm.
 void BM_SingleRunBothChannels(benchmark::State& state) {
-  RunSettings settings = settingsOf(kPhotons);
+  RunSettings settings = settingsOf(kPhotons, state);
   settings.channelBeta = true;
   settings.k = 0.001;
   WeightingInput weighting;
@@ -74,8 +77,16 @@ void BM_SingleRunBothChannels(benchmark::State& state) {
   reportRate(state, 2 * (kPhotons / 2));
 }
 
-BENCHMARK(BM_KRun)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalibrationDistance)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SingleRunBothChannels)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+// {threads (0: every core), estimator (0 analog, 1 local estimate)}
+void estimatorArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"threads", "estimator"});
+  for (const int estimator : {0, 1})
+    for (const int threads : {1, 0}) b->Args({threads, estimator});
+  b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_KRun)->Apply(estimatorArgs);
+BENCHMARK(BM_CalibrationDistance)->Apply(estimatorArgs);
+BENCHMARK(BM_SingleRunBothChannels)->Apply(estimatorArgs);
 
 }  // namespace

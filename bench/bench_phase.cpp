@@ -1,5 +1,6 @@
-// Phase functions: building each model (done at every run start and dialog preview) and
-// drawing scattering angles (done at every scattering event of the photon tracing).
+// Phase functions: building each model (done at every run start and dialog preview),
+// drawing scattering angles (done at every scattering event of the photon tracing),
+// through the models and through the kernels the photon loops use.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "orvel/phase/IsotropicPF.h"
 #include "orvel/phase/OneTermHenyeyGreenstein.h"
 #include "orvel/phase/PetzoldPF.h"
+#include "orvel/phase/PhaseKernel.h"
 #include "orvel/phase/PureWaterPF.h"
 #include "orvel/phase/TwoTermHenyeyGreenstein.h"
 #include "shared/DataFiles.h"
@@ -91,5 +93,50 @@ void BM_ValueOfMixture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ValueOfMixture);
+
+// The same through the models' kernels, as the photon loops draw and evaluate: one
+// deflection (cosine and sine) per draw, one value per cosine.
+template <class Kernel>
+void drawThroughKernel(benchmark::State& state, const Kernel& kernel) {
+  auto rng = Random::stream(1, {});
+  for (auto _ : state) {
+    const phasekernel::Deflection d = kernel.draw(rng);
+    benchmark::DoNotOptimize(d.cosTheta);
+    benchmark::DoNotOptimize(d.sinTheta);
+  }
+}
+
+void BM_KernelDrawOneTermHG(benchmark::State& state) {
+  const PhaseKernel kernel = OneTermHenyeyGreenstein(0.925).getKernel();
+  drawThroughKernel(state, std::get<phasekernel::HenyeyGreenstein>(kernel.form()));
+}
+BENCHMARK(BM_KernelDrawOneTermHG);
+
+void BM_KernelDrawMixture(benchmark::State& state) {
+  const bool truncated = state.range(0) != 0;
+  const DualPhaseFunction m(PureWaterPF(), OneTermHenyeyGreenstein(0.925), 0.0019, 0.6981, truncated, 0.5);
+  const PhaseKernel kernel = m.getKernel();
+  drawThroughKernel(state, std::get<phasekernel::Tabulated>(kernel.form()));
+}
+BENCHMARK(BM_KernelDrawMixture)->Arg(0)->Arg(1);
+
+void BM_KernelValueOfMixture(benchmark::State& state) {
+  const DualPhaseFunction m(PureWaterPF(), OneTermHenyeyGreenstein(0.925), 0.0019, 0.6981, true, 0.5);
+  const PhaseKernel kernel = m.getKernel();
+  const auto& tabulated = std::get<phasekernel::Tabulated>(kernel.form());
+  double cosPsi = 1.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tabulated.value(cosPsi));
+    cosPsi = cosPsi > -0.99 ? cosPsi - 0.01 : 1.0;
+  }
+}
+BENCHMARK(BM_KernelValueOfMixture);
+
+// Building a mixture's kernel (its two tables), done once per run.
+void BM_BuildMixtureKernel(benchmark::State& state) {
+  const DualPhaseFunction m(PureWaterPF(), OneTermHenyeyGreenstein(0.925), 0.0019, 0.6981, false, 0.5);
+  for (auto _ : state) benchmark::DoNotOptimize(m.getKernel());
+}
+BENCHMARK(BM_BuildMixtureKernel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,7 +5,10 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   # The window program: Qt 6 Widgets (with the offscreen platform its tests run on), SVG
   # export, and a font so that the offscreen windows draw their labels.
-  qt6-base-dev qt6-svg-dev fonts-dejavu-core)
+  qt6-base-dev qt6-svg-dev fonts-dejavu-core
+  # The readers' fuzz targets: clang with libFuzzer and the sanitizer runtimes, and
+  # clang's OpenMP.
+  clang libclang-rt-14-dev libomp-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the Release build with warnings as errors runs the
 # whole suite; a second build with AddressSanitizer and UndefinedBehaviorSanitizer
-# runs the fast unit tests (the window tests, labelled "ui", run in the first build only).
+# runs the fast unit tests (the window tests, labelled "ui", run in the first build only);
+# a third, with clang, runs each reader's fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,3 +13,7 @@ bash scripts/build.sh build-test -DSUITE_WERROR=ON
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON \
   -DSUITE_BUILD_APPS=OFF -DSUITE_BUILD_BENCH=OFF -DSUITE_BUILD_UI=OFF
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 1200 -L fast)
+
+# The readers' fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer), 5 seconds each over their seed corpora.
+bash scripts/fuzz.sh 5

@@ -10,14 +10,13 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;  // radians per degree
-// Tolerance on the length of a direction and on its distance from the z axis.
-constexpr double kTolerance = 1e-7;
-
-void checkNorm(const Vec3& v) {
-  if (std::fabs(norm(v) - 1.0) >= kTolerance) console::message("norm of the direction vector is not 1.0");
-}
+constexpr double kTolerance = detail::kDirectionTolerance;
 
 }  // namespace
+
+void detail::checkNorm(const Vec3& v) {
+  if (std::fabs(norm(v) - 1.0) >= kTolerance) console::message("norm of the direction vector is not 1.0");
+}
 
 Interface interfaceFromName(std::string_view name) {
   if (name == "AIR_TO_WATER") return Interface::AirToWater;
@@ -32,7 +31,7 @@ Vec3 anglesToDirectionCosine(double theta, double phi) {
 }
 
 std::array<double, 2> getAnglesFromDirectionVector(const Vec3& direction) {
-  checkNorm(direction);
+  detail::checkNorm(direction);
   const double c = direction[2];  // the raw z component, not divided by the norm
   if (std::fabs(c - 1.0) <= kTolerance) return {0.0, 0.0};
   if (std::fabs(c + 1.0) <= kTolerance) return {kPi, 0.0};
@@ -57,38 +56,6 @@ Vec3 computeDirection(double oldTheta, double oldPhi, double newTheta, double ne
   return {st0 * cp0 * ct + ct0 * cp0 * st * cp - sp0 * st * sp,
           st0 * sp0 * ct + ct0 * sp0 * st * cp + cp0 * st * sp,  //
           ct0 * ct - st0 * st * cp};
-}
-
-Vec3 rotateDirection(const Vec3& direction, double cosTheta, double sinTheta, double cosPhi, double sinPhi) {
-  checkNorm(direction);
-  // Sines and cosines of the old polar angle and azimuth exactly as the angles of
-  // getAnglesFromDirectionVector would give them, without the inverse trigonometry.
-  const double z = direction[2];
-  double ct0, st0, cp0 = 1.0, sp0 = 0.0;
-  if (std::fabs(z - 1.0) <= kTolerance) {
-    ct0 = 1.0;
-    st0 = 0.0;
-  } else if (std::fabs(z + 1.0) <= kTolerance) {
-    ct0 = -1.0;
-    st0 = 0.0;
-  } else if (std::fabs(z) < 1.0) {
-    ct0 = z;
-    st0 = std::sqrt((1.0 - z) * (1.0 + z));  // sin(arccos z)
-    const double rho = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1]);
-    if (rho > 0.0) {
-      cp0 = direction[0] / rho;
-      sp0 = direction[1] / rho;
-    }
-  } else {
-    ct0 = z > 0.0 ? 1.0 : -1.0;
-    st0 = 0.0;
-  }
-  // new = old cos(theta) + e_theta sin(theta) cos(phi) + e_phi sin(theta) sin(phi), with
-  // e_theta = (ct0 cp0, ct0 sp0, -st0) and e_phi = (-sp0, cp0, 0).
-  const double a = sinTheta * cosPhi;
-  const double b = sinTheta * sinPhi;
-  const double radial = st0 * cosTheta + ct0 * a;  // component along (cp0, sp0, 0)
-  return {radial * cp0 - b * sp0, radial * sp0 + b * cp0, ct0 * cosTheta - st0 * a};
 }
 
 Vec3 rotateDirection(const Vec3& direction, double theta, double phi) {

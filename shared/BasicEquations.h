@@ -10,6 +10,7 @@
 // uniform number from the generator it is given) and may be called from any thread.
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "shared/Random.h"
@@ -42,8 +43,10 @@ Vec3 computeDirection(double oldTheta, double oldPhi, double newTheta, double ne
 // The scattering rotation of the photon loops without the round trip through angles:
 // equal (to rounding) to computeDirection(getAnglesFromDirectionVector(direction), theta,
 // phi) for the deflection theta and azimuth phi given by their cosines and sines, including
-// the norm message and the loss of azimuth within 1e-7 of the z axis.
-Vec3 rotateDirection(const Vec3& direction, double cosTheta, double sinTheta, double cosPhi, double sinPhi);
+// the norm message and the loss of azimuth within 1e-7 of the z axis. Inline: it is the
+// body of every volume scattering.
+inline Vec3 rotateDirection(const Vec3& direction, double cosTheta, double sinTheta, double cosPhi,
+                            double sinPhi);
 // The same with the deflection angles in radians.
 Vec3 rotateDirection(const Vec3& direction, double theta, double phi);
 
@@ -91,5 +94,57 @@ std::array<double, 2> getAnglesFromDirectionVectorOldOne(const Vec3& direction);
 // in radians. Only cos phi is used: the sign of sin phi is drawn from `rng` (+ when the
 // uniform number is below 0.5).
 Vec3 getNewDirection(double alpha, double beta, double gamma, double theta, double phi, Random& rng);
+
+namespace detail {
+
+// Tolerance on the length of a direction and on its distance from the z axis.
+inline constexpr double kDirectionTolerance = 1e-7;
+
+// Writes "norm of the direction vector is not 1.0" to the message console when the
+// length of v differs from 1 by kDirectionTolerance or more.
+void checkNorm(const Vec3& v);
+
+}  // namespace detail
+
+inline Vec3 rotateDirection(const Vec3& direction, double cosTheta, double sinTheta, double cosPhi,
+                            double sinPhi) {
+  // The norm test without its square root where it surely passes: |v.v - 1| < 1.9e-7
+  // puts |norm - 1| below 0.95e-7, well inside the tolerance; anything else takes the
+  // full test, so the message comes exactly when it did.
+  if (!(std::fabs(dot(direction, direction) - 1.0) < 1.9e-7)) [[unlikely]] detail::checkNorm(direction);
+  constexpr double kTolerance = detail::kDirectionTolerance;
+  // Sines and cosines of the old polar angle and azimuth exactly as the angles of
+  // getAnglesFromDirectionVector would give them, without the inverse trigonometry.
+  const double z = direction[2];
+  // |z| < 1 - 2e-7 lies inside the general case (away from both poles, where z -+ 1 are
+  // exact): one comparison decides the common case, the rest take the tests in order.
+  const bool general = std::fabs(z) < 0.9999998 || (!(std::fabs(z - 1.0) <= kTolerance) &&
+                                                    !(std::fabs(z + 1.0) <= kTolerance) && std::fabs(z) < 1.0);
+  double ct0, st0, cp0 = 1.0, sp0 = 0.0;
+  if (general) [[likely]] {
+    ct0 = z;
+    st0 = std::sqrt((1.0 - z) * (1.0 + z));  // sin(arccos z)
+    const double rho = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1]);
+    if (rho > 0.0) {
+      cp0 = direction[0] / rho;
+      sp0 = direction[1] / rho;
+    }
+  } else if (std::fabs(z - 1.0) <= kTolerance) {
+    ct0 = 1.0;
+    st0 = 0.0;
+  } else if (std::fabs(z + 1.0) <= kTolerance) {
+    ct0 = -1.0;
+    st0 = 0.0;
+  } else {
+    ct0 = z > 0.0 ? 1.0 : -1.0;
+    st0 = 0.0;
+  }
+  // new = old cos(theta) + e_theta sin(theta) cos(phi) + e_phi sin(theta) sin(phi), with
+  // e_theta = (ct0 cp0, ct0 sp0, -st0) and e_phi = (-sp0, cp0, 0).
+  const double a = sinTheta * cosPhi;
+  const double b = sinTheta * sinPhi;
+  const double radial = st0 * cosTheta + ct0 * a;  // component along (cp0, sp0, 0)
+  return {radial * cp0 - b * sp0, radial * sp0 + b * cp0, ct0 * cosTheta - st0 * a};
+}
 
 }  // namespace BasicEquations

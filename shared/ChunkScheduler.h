@@ -43,8 +43,14 @@
 
 namespace chunks {
 
-// Threads of a team: `threads`, or every core OpenMP offers for 0.
-inline int teamSize(int threads) { return threads > 0 ? threads : std::max(omp_get_max_threads(), 1); }
+// The most threads a team takes: more could not all be started (a slip such as 100000
+// would end the run), and no machine the programs run on gains from them.
+inline constexpr int kMaxThreads = 256;
+
+// Threads of a team: `threads`, or every core OpenMP offers for 0; at most kMaxThreads.
+inline int teamSize(int threads) {
+  return std::clamp(threads > 0 ? threads : omp_get_max_threads(), 1, kMaxThreads);
+}
 
 namespace detail {
 

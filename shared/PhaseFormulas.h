@@ -33,15 +33,16 @@ inline double clampedAcos(double cosTheta) { return std::acos(std::clamp(cosThet
 
 inline double isotropic() { return kOneOverFourPi; }
 inline double isotropicCumulative(double theta) { return 0.5 * (1.0 - std::cos(theta)); }
-inline double isotropicAngle(double xi) { return clampedAcos(1.0 - 2.0 * xi); }
+// The sampled cosine 1 - 2 xi itself (in [-1, 1] for xi in [0, 1]).
+inline double isotropicCosine(double xi) { return 1.0 - 2.0 * xi; }
+inline double isotropicAngle(double xi) { return clampedAcos(isotropicCosine(xi)); }
 
 // ---- Pure water (Rayleigh-like, depolarisation neglected) ---------------------------
 
+// 3/(16 pi) (1 + mu^2) for the cosine mu of the scattering angle.
+inline double pureWaterAtCosine(double mu) { return kThreeOverSixteenPi * (1.0 + mu * mu); }
 // 3/(16 pi) (1 + cos^2 theta).
-inline double pureWater(double theta) {
-  const double mu = std::cos(theta);
-  return kThreeOverSixteenPi * (1.0 + mu * mu);
-}
+inline double pureWater(double theta) { return pureWaterAtCosine(std::cos(theta)); }
 
 // P(theta) = -cos^3/8 - 3 cos/8 + 1/2.
 inline double pureWaterCumulative(double theta) {
@@ -51,18 +52,24 @@ inline double pureWaterCumulative(double theta) {
 
 // Exact inverse of the cumulative (Cardano's formula for the cubic in cos theta):
 // A = 2 (1 - 2 xi), B = sqrt(1 + A^2), cos theta = cbrt(A + B) + cbrt(A - B).
-inline double pureWaterAngle(double xi) {
+// pureWaterCosine is the cosine before clamping, pureWaterAngle its arccos.
+inline double pureWaterCosine(double xi) {
   const double a = 2.0 * (1.0 - 2.0 * xi);
   const double b = std::sqrt(1.0 + a * a);
-  return clampedAcos(std::cbrt(a + b) + std::cbrt(a - b));
+  return std::cbrt(a + b) + std::cbrt(a - b);
 }
+inline double pureWaterAngle(double xi) { return clampedAcos(pureWaterCosine(xi)); }
 
 // ---- One-term Henyey-Greenstein ---------------------------------------------------
 
+// (1 - g^2) / (4 pi (1 + g^2 - 2 g mu)^(3/2)) for the cosine mu of the scattering angle.
+inline double henyeyGreensteinAtCosine(double g, double mu) {
+  const double d = 1.0 + g * g - 2.0 * g * mu;
+  return (1.0 - g * g) / kFourPi / (d * std::sqrt(d));
+}
 // (1 - g^2) / (4 pi (1 + g^2 - 2 g cos theta)^(3/2)).
 inline double henyeyGreenstein(double g, double theta) {
-  const double d = 1.0 + g * g - 2.0 * g * std::cos(theta);
-  return (1.0 - g * g) / kFourPi / (d * std::sqrt(d));
+  return henyeyGreensteinAtCosine(g, std::cos(theta));
 }
 
 // P(theta) = (1 - g^2)/(2g) [1/(1 - g) - 1/sqrt(1 + g^2 - 2 g cos theta)].
@@ -73,16 +80,23 @@ inline double henyeyGreensteinCumulative(double g, double theta) {
 }
 
 // Inverse of the cumulative: A = (1 + g - 2 g xi)/(1 - g^2) = 1/sqrt(1 + g^2 - 2g cos),
-// cos theta = (1 + g^2 - 1/A^2)/(2g).
-inline double henyeyGreensteinAngle(double g, double xi) {
-  if (std::abs(g) < kIsotropicLimitG) return isotropicAngle(xi);
+// cos theta = (1 + g^2 - 1/A^2)/(2g). henyeyGreensteinCosine is that cosine before
+// clamping, henyeyGreensteinAngle its arccos.
+inline double henyeyGreensteinCosine(double g, double xi) {
+  if (std::abs(g) < kIsotropicLimitG) return isotropicCosine(xi);
   const double a = (1.0 + g - 2.0 * g * xi) / (1.0 - g * g);
-  return clampedAcos((1.0 + g * g - 1.0 / (a * a)) / (2.0 * g));
+  return (1.0 + g * g - 1.0 / (a * a)) / (2.0 * g);
+}
+inline double henyeyGreensteinAngle(double g, double xi) {
+  return clampedAcos(henyeyGreensteinCosine(g, xi));
 }
 
 // ---- Two-term Henyey-Greenstein ---------------------------------------------------
 
-// w HG(g1) + (1 - w) HG(g2).
+// w HG(g1) + (1 - w) HG(g2), at the cosine mu of the scattering angle or at the angle.
+inline double twoTermHenyeyGreensteinAtCosine(double g1, double g2, double weight, double mu) {
+  return weight * henyeyGreensteinAtCosine(g1, mu) + (1.0 - weight) * henyeyGreensteinAtCosine(g2, mu);
+}
 inline double twoTermHenyeyGreenstein(double g1, double g2, double weight, double theta) {
   return weight * henyeyGreenstein(g1, theta) + (1.0 - weight) * henyeyGreenstein(g2, theta);
 }

@@ -74,6 +74,12 @@ double RombergIntegral::integrate(const Integrand& f) const {
       sum = 0.5 * (sum + (b - a) * added / static_cast<double>(m));
     }
     s[j] = sum;
+    // A table that overflows or holds NaN gives a sum no further stage makes finite:
+    // stop at once rather than refine it 2^20 times.
+    if (!std::isfinite(sum)) {
+      console::message("Warning in Romberg integral: Too many steps.");
+      return sum;
+    }
     if (j >= kOrder - 1) {
       const std::span<const double> hs(h.data() + j - (kOrder - 1), kOrder);
       const std::span<const double> ss(s.data() + j - (kOrder - 1), kOrder);

@@ -50,3 +50,47 @@ inline SinCos sinCos(double x) {
   const double c = (quarter & 1) ? sr : cr;
   return {(quarter & 2) ? -s : s, ((quarter + 1) & 2) ? -c : c};
 }
+
+// cos(2 pi u) and sin(2 pi u) for a fraction of a turn u in [0, 1): the azimuth 2 pi R of
+// the photon loops' scatterings, without forming the angle. The turn is split into 256
+// cells: u = (k + 1/2 + d) / 256 with |d| <= 1/2 exactly, and the pair is the tabulated
+// pair at the cell's centre turned by the small angle delta = 2 pi d / 256
+// (|delta| <= pi/256), whose cosine and sine take four terms of their series each:
+//   cos = c_k cos(delta) - s_k sin(delta),  sin = s_k cos(delta) + c_k sin(delta).
+// No reduction, no branch on the quadrant; absolute error a few 1e-16 (the library's
+// sin(2 pi u) carries the rounding of 2 pi u as well, up to 7e-16 near u = 1). Other
+// arguments go to sinCos(2 pi u).
+namespace sincos_detail {
+
+inline constexpr int kTurnCells = 256;
+
+struct TurnTable {
+  SinCos centre[kTurnCells];  // sin and cos at 2 pi (k + 1/2) / 256
+  TurnTable() {
+    for (int k = 0; k < kTurnCells; ++k) {
+      const long double angle = 6.283185307179586476925286766559L * (k + 0.5L) / kTurnCells;
+      centre[k] = {static_cast<double>(std::sin(angle)), static_cast<double>(std::cos(angle))};
+    }
+  }
+};
+
+inline const TurnTable kTurnTable;  // filled before main (only the photon loops read it)
+
+}  // namespace sincos_detail
+
+inline SinCos sinCosOfTurn(double u) {
+  using sincos_detail::kTurnCells;
+  if (!(u >= 0.0 && u < 1.0)) [[unlikely]]
+    return sinCos(6.283185307179586 * u);
+  const double t = u * kTurnCells;  // exact
+  const int k = static_cast<int>(t);
+  const double d = (t - k) - 0.5;  // exact, in [-1/2, 1/2)
+  const double delta = d * (6.283185307179586 / kTurnCells);
+  const double z = delta * delta;
+  const double sinDelta = delta + delta * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
+  const double cosDeltaMinusOne = z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720)));
+  const SinCos& c = sincos_detail::kTurnTable.centre[k];
+  // The centre's pair plus the small corrections, added last to keep their rounding small.
+  return {c.sin + (c.sin * cosDeltaMinusOne + c.cos * sinDelta),
+          c.cos + (c.cos * cosDeltaMinusOne - c.sin * sinDelta)};
+}

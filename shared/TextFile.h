@@ -1,9 +1,25 @@
 #pragma once
-// Whole-file text writes: a file is written completely or not at all.
+// Text files as both programs write and read them.
+//
+// Writes. A regular file is written whole or not at all: the text goes to a temporary
+// file beside it, is flushed to the disk, and is then renamed onto the target, so that a
+// failure leaves the old file as it was. A symbolic link is followed, and the file it
+// names is the one replaced (the link stays a link). A target that exists and is not a
+// regular file (a device such as /dev/null, a named pipe) is never replaced: it is
+// written in place, and a failed write (/dev/full) is reported. A folder is refused.
+//
+// Reads. A text file is read whole, up to a size limit, so that a device without end
+// (/dev/zero) or a huge file is refused instead of read for ever; the parsers refuse
+// lines above a length limit.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // Raised when a file cannot be written; what() names the file and the reason.
 class FileWriteError : public std::runtime_error {
@@ -11,7 +27,46 @@ class FileWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes `contents` to a temporary file beside `path`, then renames it onto `path`.
-// On any failure the temporary file is removed, `path` is left as it was, and
-// FileWriteError is raised.
+// Raised when a text file cannot be read; what() names the file and the reason.
+class FileReadError : public std::runtime_error {
+ public:
+  enum class Kind { NotFound, TooLarge, Unreadable };
+  FileReadError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// The largest text file the programs read, and the longest line their parsers take.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;  // 16 MiB
+inline constexpr std::size_t kMaxTextLineLength = 8192;
+
+// The file a write to `path` changes: `path` itself, or for a symbolic link (or a chain
+// of them) the file the link names, which need not exist yet.
+std::filesystem::path writeTarget(const std::filesystem::path& path);
+
+// Checks, without changing anything on the disk, that `path` can be written as
+// writeTextFileAtomically writes it: its folder exists and takes a new file (a
+// temporary file is created there and removed again), or an existing device or pipe
+// can be opened for writing. Raises FileWriteError naming the file and the reason.
+void checkWritable(const std::filesystem::path& path);
+
+// Writes `contents` to `path` as described above. On any failure raises FileWriteError
+// and leaves a regular target as it was (nothing is left beside it).
 void writeTextFileAtomically(const std::filesystem::path& path, const std::string& contents);
+
+// Writes several files as one: every regular file's text is first written to its
+// temporary file, then the devices and pipes are written, then the temporary files are
+// renamed onto their targets. A failure before the renames leaves every regular target
+// as it was.
+void writeTextFilesAtomically(const std::vector<std::pair<std::filesystem::path, std::string>>& files);
+
+// The whole contents of the text file `path`. Raises FileReadError: NotFound when it
+// does not exist, is a folder or cannot be opened, TooLarge above `maxBytes`, Unreadable
+// on a read error.
+std::string readTextFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxTextFileBytes);
+
+// The number (from 1) of the first line of `text` longer than `maxLength` characters
+// (line ends not counted), or nothing.
+std::optional<std::size_t> firstOverlongLine(std::string_view text, std::size_t maxLength = kMaxTextLineLength);

@@ -46,8 +46,8 @@ std::vector<double> spline(std::span<const double> x, std::span<const double> y,
 
 namespace {
 
-// The refusals, kept out of line so that the evaluation below stays short enough to be
-// inlined into both searches.
+// The refusals, kept out of line so that the evaluation (splineCubic) stays short enough
+// to be inlined into every search.
 [[noreturn, gnu::cold, gnu::noinline]] void refuseBracket(const char* reason) {
   console::message("bad xa input in splint");
   throw SplineError(reason);
@@ -57,21 +57,6 @@ namespace {
   throw SplineError("splint: table arrays differ in length");
 }
 
-// The cubic of the interval [xa_klo, xa_klo+1] at x: the common end of both searches, so
-// that they give the same value to the last bit whenever they find the same interval.
-inline double cubicOnInterval(std::span<const double> xa, std::span<const double> ya,
-                              std::span<const double> y2a, std::size_t klo, double x) {
-  const std::size_t khi = klo + 1;
-  const double h = xa[khi] - xa[klo];
-  if (h == 0.0) [[unlikely]] {
-    refuseBracket("bad xa input in splint: two equal abscissae bracket the argument");
-  }
-  const double a = (xa[khi] - x) / h;
-  const double b = (x - xa[klo]) / h;
-  return a * ya[klo] + b * ya[khi] +
-         ((a * a * a - a) * y2a[klo] + (b * b * b - b) * y2a[khi]) * (h * h) / 6.0;
-}
-
 inline void checkTable(std::size_t n, std::span<const double> ya, std::span<const double> y2a) {
   if (ya.size() != n || y2a.size() != n) [[unlikely]] refuseLengths();
   if (n < 2) [[unlikely]] refuseBracket("bad xa input in splint: fewer than two abscissae");
@@ -79,16 +64,20 @@ inline void checkTable(std::size_t n, std::span<const double> ya, std::span<cons
 
 }  // namespace
 
+void refuseZeroWidthBracket() {
+  refuseBracket("bad xa input in splint: two equal abscissae bracket the argument");
+}
+
 double splint(std::span<const double> xa, std::span<const double> ya, std::span<const double> y2a, double x) {
   checkTable(xa.size(), ya, y2a);
-  return cubicOnInterval(xa, ya, y2a, bisectionLowerKnot(xa, x), x);
+  return splineCubic(xa, ya, y2a, bisectionLowerKnot(xa, x), x);
 }
 
 double splint(const SplineBracketIndex& index, std::span<const double> ya, std::span<const double> y2a,
               double x) {
   const std::span<const double> xa = index.abscissae();
   checkTable(xa.size(), ya, y2a);
-  return cubicOnInterval(xa, ya, y2a, index.lowerKnot(x), x);
+  return splineCubic(xa, ya, y2a, index.lowerKnot(x), x);
 }
 
 }  // namespace VarnoMathLib

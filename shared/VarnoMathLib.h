@@ -7,6 +7,7 @@
 // and the second derivatives y2 returned by `spline`; the caller keeps all three and passes
 // them to `splint`. Spans accept std::vector, std::array and plain arrays alike.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -38,5 +39,24 @@ double splint(std::span<const double> xa, std::span<const double> ya, std::span<
 // many times, such as the phase functions' sampling tables. The same errors as above.
 double splint(const SplineBracketIndex& index, std::span<const double> ya, std::span<const double> y2a,
               double x);
+
+// Raises the refusal of a bracketing interval of zero width (the console line "bad xa
+// input in splint", then SplineError).
+[[noreturn, gnu::cold, gnu::noinline]] void refuseZeroWidthBracket();
+
+// The cubic of the interval [xa_klo, xa_klo+1] at x: the common end of every splint, so
+// that all of them give the same value to the last bit whenever they find the same
+// interval. For callers that found klo themselves and checked the three arrays once
+// (equal lengths, at least two points): the photon loops' phase-function tables.
+inline double splineCubic(std::span<const double> xa, std::span<const double> ya, std::span<const double> y2a,
+                          std::size_t klo, double x) {
+  const std::size_t khi = klo + 1;
+  const double h = xa[khi] - xa[klo];
+  if (h == 0.0) [[unlikely]] refuseZeroWidthBracket();
+  const double a = (xa[khi] - x) / h;
+  const double b = (x - xa[klo]) / h;
+  return a * ya[klo] + b * ya[khi] +
+         ((a * a * a - a) * y2a[klo] + (b * b * b - b) * y2a[khi]) * (h * h) / 6.0;
+}
 
 }  // namespace VarnoMathLib

@@ -1,9 +1,38 @@
 #include "common/CommandLine.h"
 
+#include <charconv>
 #include <exception>
 #include <iostream>
+#include <string_view>
+#include <system_error>
+
+#include "shared/ChunkScheduler.h"
 
 namespace cli {
+
+std::uint64_t parseSeed(const std::string& text) {
+  std::string_view digits(text);
+  while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+  while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+  if (digits.empty() || error == std::errc::invalid_argument || end != digits.data() + digits.size())
+    throw CommandFailure("--seed \"" + text + "\": a seed is a whole number from 0 to 18446744073709551615");
+  if (error == std::errc::result_out_of_range)
+    throw CommandFailure("--seed \"" + text + "\" is above the largest seed, 18446744073709551615");
+  return seed;
+}
+
+int threadCount(int requested, const std::string& program) {
+  if (requested < 0) throw CommandFailure("--threads must be 0 (every core) or more, not " + std::to_string(requested));
+  if (requested > chunks::kMaxThreads) {
+    std::cerr << program << ": --threads " << requested << " is more than a run uses; tracing on "
+              << chunks::kMaxThreads << " threads\n";
+    return chunks::kMaxThreads;
+  }
+  return requested;
+}
 
 int runProgram(CLI::App& app, int argc, char** argv) {
   const std::string name = app.get_name();

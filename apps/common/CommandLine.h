@@ -3,6 +3,7 @@
 // messages on standard error, a non-zero exit status with a one-line reason on any
 // error.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,16 @@ class CommandFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The seed given as text: a decimal integer from 0 to 2^64 - 1 (blanks around it
+// allowed). Raises CommandFailure "--seed ..." for anything else, so that a seed out of
+// range never falls silently on another one.
+std::uint64_t parseSeed(const std::string& text);
+
+// The threads a run is given for `--threads requested`: 0 for every core, at most
+// chunks::kMaxThreads (a larger request is cut to it with a note on standard error).
+// Raises CommandFailure for a negative count.
+int threadCount(int requested, const std::string& program);
 
 // Parses the command line and runs the chosen subcommand's callback. Returns the
 // process exit status: 0 on success, 1 on a failure (printed as "<program>: <reason>"),

@@ -23,6 +23,7 @@
 
 #include "common/CommandLine.h"
 #include "orvel/Commands.h"
+#include "orvel/OptionRanges.h"
 #include "orvel/engine/Control.h"
 #include "orvel/engine/HomogeneousWater.h"
 #include "orvel/engine/ParticlePhaseFunction.h"
@@ -90,8 +91,22 @@ void runPhase(const PhaseOptions& o) {
   if (o.truncate && !(*o.truncate >= 0.0 && *o.truncate <= 0.9)) {
     throw cli::CommandFailure("Forward Cut Ratio should be within 0 to 0.9.");
   }
-  if (!(o.c > 0.0)) throw cli::CommandFailure("phase: the attenuation c must be positive");
-  if (!(o.w0 >= 0.0 && o.w0 <= 1.0)) throw cli::CommandFailure("phase: the albedo w0 must lie between 0 and 1");
+  // Every number within the range of the setting it stands for.
+  const struct {
+    const char* option;
+    const char* setting;
+    double value;
+  } numbers[] = {{"--g", "g", o.g},       {"--g1", "g1", o.g1},    {"--g2", "g2", o.g2},
+                 {"--weight", "g12Weight", o.g12Weight},             {"--c", "c", o.c},
+                 {"--w0", "w0", o.w0},    {"--wavelength", "wavelength", static_cast<double>(o.wavelength)}};
+  for (const auto& n : numbers) orvelcli::checkOptionRange(n.option, n.setting, n.value);
+  if (!o.spfFile.empty()) {
+    try {
+      checkWritable(o.spfFile);  // before anything is printed
+    } catch (const FileWriteError& e) {
+      throw cli::CommandFailure(std::string("phase: ") + e.what());
+    }
+  }
   if (o.pfType != 6 && !o.file.empty()) throw cli::CommandFailure("phase: --file belongs to type 6");
 
   // Water always included: b1 = bWater at the wavelength, b2 = the rest of the
@@ -120,7 +135,7 @@ void runPhase(const PhaseOptions& o) {
   try {
     preview = orvel::makePhasePreview(k);
   } catch (const PhaseFunctionFileError& e) {
-    throw cli::CommandFailure(std::string("Error in reading phase function file. ") + e.what());
+    throw cli::CommandFailure(std::string("Error in reading phase function file. ") + e.describe());
   } catch (const orvel::VisibilityRunError& e) {
     throw cli::CommandFailure(std::string("phase: ") + e.what());
   } catch (const std::invalid_argument& e) {

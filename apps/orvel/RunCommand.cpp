@@ -6,6 +6,10 @@
 // messages. Settings start from
 // their initial values; a batch file (as the batch-save command writes it) and
 // KEY=VALUE pairs of the same keys change them.
+//
+// Files. Every file the command writes (--save, --write-batch) is checked for
+// writability before anything is traced, and all of them are written together once the
+// run has completed (with --no-run, at once): a command that fails replaces nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/CommandLine.h"
@@ -21,10 +26,10 @@
 #include "orvel/Commands.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/Control.h"
-#include "orvel/engine/GreggCarderIrradiance.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "shared/NumberText.h"
+#include "shared/PhaseFunctionFile.h"
 #include "shared/RunContext.h"
 #include "shared/TextFile.h"
 
@@ -35,7 +40,7 @@ using namespace orvel;
 struct RunOptions {
   std::string batchFile;
   std::vector<std::string> assignments;
-  std::optional<std::uint64_t> seed;
+  std::optional<std::string> seed;
   int threads = 0;
   std::string saveFile;
   std::string writeBatchFile;
@@ -67,62 +72,82 @@ Control settingsFrom(const RunOptions& options) {
   }
   if (!options.pfFile.empty()) {
     control.pfType = 6;  // "Import  from  PF  file"
-    control.userPFfile = options.pfFile;
+    try {
+      applySetting(control, "userPFfile", options.pfFile);  // one line, as a batch file holds it
+    } catch (const SettingError& error) {
+      throw cli::CommandFailure(std::string("--pf-file: ") + error.what());
+    }
   }
   if (options.sphere) control.isDisk = false;
   return control;
 }
 
-// A file that is to be written after the run: its folder must exist, so that a long run
-// does not end in a write that could never succeed.
-void checkWritable(const std::string& option, const std::string& file) {
-  const std::filesystem::path path(file);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(folder, ignored)) {
-    throw cli::CommandFailure(option + ": cannot write \"" + file + "\": no folder \"" + folder.string() + "\"");
+// Every file the command is to write must be writable before anything is traced.
+void checkOutputs(const RunOptions& options) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--save", &options.saveFile},
+                                                                {"--write-batch", &options.writeBatchFile}};
+  for (const auto& [option, file] : outputs) {
+    if (file->empty()) continue;
+    try {
+      checkWritable(*file);
+    } catch (const FileWriteError& error) {
+      throw cli::CommandFailure(std::string(option) + ": " + error.what());
+    }
   }
-  if (std::filesystem::is_directory(path, ignored)) {
-    throw cli::CommandFailure(option + ": cannot write \"" + file + "\": it is a folder");
+}
+
+void writeOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+  if (files.empty()) return;
+  try {
+    writeTextFilesAtomically(files);
+  } catch (const FileWriteError& error) {
+    throw cli::CommandFailure(error.what());
   }
 }
 
 void perform(const RunOptions& options) {
-  if (options.threads < 0) throw cli::CommandFailure("--threads must be 1 or more (0 or none: every core)");
+  const int threads = cli::threadCount(options.threads, "orvel");
   const Control control = settingsFrom(options);
+  const std::optional<std::uint64_t> givenSeed =
+      options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : std::nullopt;
+  checkOutputs(options);
 
-  if (!options.writeBatchFile.empty()) saveBatchRun(options.writeBatchFile, control);
-  if (options.noRun) return;
-
-  if (control.inRadType == 0 && !GreggCarderIrradiance::isWavelengthInRange(control.wavelength)) {
-    throw cli::CommandFailure("wavelength " + std::to_string(control.wavelength) +
-                              " nm is outside the range 350-801 nm of the solar radiation model");
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  if (!options.writeBatchFile.empty()) files.emplace_back(options.writeBatchFile, batchFileText(control));
+  if (options.noRun) {
+    writeOutputs(files);
+    return;
   }
-  if (!options.saveFile.empty()) checkWritable("--save", options.saveFile);
 
   const std::uint64_t seed =
-      options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
 
   cli::RunProgress bar(!options.quiet);
   // Lines of the run take the bar off the terminal line first.
   std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
   std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
   RunContext context;
-  context.threads = options.threads;
+  context.threads = threads;
   context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
   context.warning = [&messages](std::string_view line) { messages << line << std::endl; };
   context.message = context.warning;
   context.trace = [&out](std::string_view line) { out << line << '\n'; };
   VisibilityRun run(control, seed, context);
-  run.initializeBackMC();  // a run that cannot be built fails before anything is printed
-  if (!options.seed) std::cerr << "seed: " << seed << std::endl;
+  try {
+    run.initializeBackMC();  // a run that cannot be built fails before anything is printed
+  } catch (const PhaseFunctionFileError& error) {
+    throw cli::CommandFailure(error.describe());
+  }
+  if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
   run.runVisibility();
   const VisibilityResults& results = *run.results();
   for (const std::string& line : runConsoleLines(results)) out << line << '\n';
   out.flush();
   bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
+  if (const std::string note = heavyTailNote(results.control); !note.empty()) std::cerr << note << std::endl;
 
-  if (!options.saveFile.empty()) saveResultReport(options.saveFile, &results);
+  if (!options.saveFile.empty()) files.emplace_back(options.saveFile, savedReportText(results));
+  writeOutputs(files);
 }
 
 }  // namespace
@@ -136,10 +161,11 @@ void addRunCommand(CLI::App& app) {
   sub->add_option("--set", options->assignments, "change one batch setting, KEY=VALUE (repeatable)")
       ->allow_extra_args(false);
   sub->add_option("--seed", options->seed, "random seed (printed on standard error when not given)");
-  sub->add_option("--threads", options->threads, "threads for tracing (default: every core)");
+  sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
   sub->add_option("--save", options->saveFile, "save the report (conditions, then results) to FILE");
-  CLI::Option* writeBatch = sub->add_option("--write-batch", options->writeBatchFile,
-                                            "write the batch file of the settings in force to FILE, then run");
+  CLI::Option* writeBatch =
+      sub->add_option("--write-batch", options->writeBatchFile,
+                      "write the batch file of the settings in force to FILE (with the report, once the run completed)");
   sub->add_flag("--no-run", options->noRun, "with --write-batch: only write the batch file")->needs(writeBatch);
   sub->add_option("--pf-file", options->pfFile,
                   "phase-function file of type 6 (a bare name is looked up in the phaseFunction folder)");

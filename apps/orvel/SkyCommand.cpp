@@ -11,6 +11,7 @@
 
 #include "common/CommandLine.h"
 #include "orvel/Commands.h"
+#include "orvel/OptionRanges.h"
 #include "orvel/engine/CardioidalRadiance.h"
 #include "orvel/engine/Control.h"
 #include "orvel/engine/GreggCarderIrradiance.h"
@@ -64,30 +65,34 @@ void addSkyCommand(CLI::App& app) {
   sub->add_option("--wavelength", options->wavelength, "wavelength [nm], 350 to 801 for the solar model")
       ->capture_default_str();
   sub->add_option("--zenith", options->zenith, "solar zenith angle in air [degree]")
-      ->check(CLI::Range(0.0, 90.0))
       ->capture_default_str();
   auto* cloud = sub->add_option("--cloud", options->cloud, "cloud cover fraction (solar model)")
-                    ->check(CLI::Range(0.0, 1.0))
                     ->capture_default_str();
   auto* total =
       sub->add_option("--total", options->total, "total irradiance above water [W/m^2/nm] (simple model)")
-          ->check(CLI::PositiveNumber)
           ->default_str(numtext::formatD(options->total));
   auto* ratio = sub->add_option("--ratio", options->ratio, "sky share of the total irradiance (simple model)")
-                    ->check(CLI::Range(0.0, 1.0))
                     ->default_str(numtext::formatD(options->ratio));
   auto* coeff = sub->add_option("--coeff", options->coeff,
                                 "cardioidal coefficient C in Lo(1 + C cos theta), at least -1 (simple model)")
                     ->capture_default_str();
   auto* skyTheta =
-      sub->add_option("--sky-theta", options->skyTheta, "zenith angle of a sky direction [degree]")
-          ->check(CLI::Range(0.0, 90.0));
+      sub->add_option("--sky-theta", options->skyTheta, "zenith angle of a sky direction [degree], 0 to 90");
   sub->add_option("--sky-phi", options->skyPhi, "azimuth of that sky direction [degree], 0 towards the sun")
       ->needs(skyTheta)
       ->capture_default_str();
 
   sub->callback([options, cloud, total, ratio, coeff, skyTheta] {
     const SkyOptions& o = *options;
+    // Each option within the range of the setting it stands for (not a number is outside
+    // every range); the wavelength is the light model's own check below.
+    orvelcli::checkOptionRange("--zenith", "solarZenithAngle", o.zenith);
+    orvelcli::checkOptionRange("--cloud", "cloudCover", o.cloud);
+    orvelcli::checkOptionRange("--total", "cardioidalTotalEd", o.total);
+    orvelcli::checkOptionRange("--ratio", "cardioidalSkyEdToTotalEd", o.ratio);
+    orvelcli::checkOptionRange("--coeff", "cardioidalCoeff", o.coeff);
+    orvelcli::checkOptionRange("--sky-theta", SettingRange{"sky zenith angle", 0, 90}, o.skyTheta);
+    orvelcli::checkOptionRange("--sky-phi", SettingRange{"sky azimuth"}, o.skyPhi);
     constexpr double kDegree = std::numbers::pi / 180.0;
     std::unique_ptr<orvel::IncidentRadiance> light;
     if (o.model == "solar") {

@@ -47,9 +47,9 @@ void draw(const PhaseOptions& options) {
       if (!std::ifstream(options.file)) throw cli::CommandFailure("I/O error in reading phase function!");
     }
     try {
-      fileTable = readInstrumentPFfile(options.type == 5 ? petzoldFileName() : options.file);
-    } catch (const PhaseSettingError& e) {
-      std::cerr << "pallix: " << e.what() << '\n';
+      fileTable = readInstrumentPFfile(options.type == 5 ? petzoldFileName() : options.file, options.type == 5);
+    } catch (const PhaseFileReadError& e) {
+      std::cerr << "pallix: " << e.what() << (e.reason().empty() ? "" : ": " + e.reason()) << '\n';
       throw cli::CommandFailure("Error reading phase function file.");
     }
   }

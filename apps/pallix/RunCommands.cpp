@@ -3,11 +3,13 @@
 //
 // When the run completes, standard output holds its console lines as the window program
 // writes them, then its result fields, as "k", "a" and "beta" lines of the form
-// key<TAB>text, all made from the run's result values (RunReport.h). The files
+// key<TAB>text, all made from the run's result values (pallix/engine/RunReport.h). The files
 // ("weighting.txt", "batchResult.txt") are written to the working directory after the
-// run completed; a beta run reads "weighting.txt" from there before it starts. Standard
+// run completed (each is checked for writability before the run starts); a beta run
+// reads "weighting.txt" from there before it starts. Standard
 // error holds the progress bar (on a terminal), the seed when none was given, the
-// library's warnings and the run's notes. Ctrl-C stops the run: it then prints and
+// library's warnings, the run's notes and a warning for each result whose relative
+// standard error is above 20 % (RunResults.h). Ctrl-C stops the run: it then prints and
 // writes nothing.
 
 #include <chrono>
@@ -25,9 +27,10 @@
 #include "common/CommandLine.h"
 #include "common/RunProgress.h"
 #include "pallix/Commands.h"
-#include "pallix/RunReport.h"
+#include "pallix/engine/RunReport.h"
 #include "pallix/SettingsInput.h"
 #include "pallix/engine/BatchResult.h"
+#include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/RunController.h"
 #include "pallix/engine/RunValidation.h"
 #include "shared/TextFile.h"
@@ -43,7 +46,8 @@ struct RunOptions {
   std::vector<std::string> assignments;
   std::string channels = "a";
   std::optional<std::string> k;
-  std::optional<std::uint64_t> seed;
+  std::optional<std::string> seed;
+  std::optional<std::string> estimator;
   int threads = 0;
   bool quiet = false;
 };
@@ -107,6 +111,15 @@ Control controlFor(RunCommand command, const RunOptions& options) {
   Control control;
   if (!options.settingsFile.empty()) pallixcli::applySettingsFile(control, options.settingsFile);
   pallixcli::applySetOptions(control, options.assignments);
+  if (options.estimator) {
+    if (*options.estimator == kEstimatorNames[kAnalogDetector])
+      control.estimatorType = kAnalogDetector;
+    else if (*options.estimator == kEstimatorNames[kLocalEstimate])
+      control.estimatorType = kLocalEstimate;
+    else
+      throw cli::CommandFailure("--estimator: unknown estimator \"" + *options.estimator +
+                                "\" (use analog or local)");
+  }
   switch (command) {
     case RunCommand::K:
       control.isRunForK = true;
@@ -131,7 +144,7 @@ Control controlFor(RunCommand command, const RunOptions& options) {
 
 // Runs `request` on the run thread with the bar; Ctrl-C stops it. Returns the result of
 // a completed run; raises cli::CommandFailure otherwise.
-RunResult runWithProgress(const RunRequest& request, const RunOptions& options, cli::RunProgress& bar,
+RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgress& bar,
                           const console::LineSink& warning, std::vector<std::string>& notes) {
   std::optional<RunResult> result;
   RunCallbacks callbacks;
@@ -139,7 +152,7 @@ RunResult runWithProgress(const RunRequest& request, const RunOptions& options, 
   callbacks.finished = [&result](const RunResult& r) { result = r; };
   callbacks.message = [&notes](std::string_view line) { notes.emplace_back(line); };
   callbacks.warning = warning;
-  RunController controller(request, callbacks, options.threads);
+  RunController controller(request, callbacks, threads);
   {
     InterruptGuard guard;
     controller.start();
@@ -158,16 +171,32 @@ RunResult runWithProgress(const RunRequest& request, const RunOptions& options, 
   }
 }
 
+// The file a completed run of `mode` writes, if any; it must be writable before the run
+// starts.
+void checkOutputFile(RunMode mode) {
+  const char* file = mode == RunMode::BetaCalibration ? kWeightingFileName
+                     : mode == RunMode::Sweep         ? kBatchResultFileName
+                                                      : nullptr;
+  if (file == nullptr) return;
+  try {
+    checkWritable(file);
+  } catch (const FileWriteError& e) {
+    throw cli::CommandFailure(std::string(mode == RunMode::Sweep ? "The batch result was not saved: "
+                                                                 : "The weighting function was not saved: ") +
+                              e.what());
+  }
+}
+
 void perform(RunCommand command, const RunOptions& options) {
   RunRequest request;
   RunSettings& settings = request.settings;
   settings.control = controlFor(command, options);
-  if (options.threads < 0) throw cli::CommandFailure("--threads must be 0 (every core) or more");
+  const int threads = cli::threadCount(options.threads, "pallix");
   std::tie(settings.channelA, settings.channelBeta) = parseChannels(options.channels);
   const std::string kText = options.k.value_or("");
   settings.k = parseK(kText);
-  settings.seed =
-      options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  settings.seed = options.seed ? cli::parseSeed(*options.seed)
+                               : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
   const RunMode mode = chooseRunMode(settings.control);
   if (settings.channelBeta && (mode == RunMode::Single || mode == RunMode::Sweep))
     request.weighting = readWeightingInput(kWeightingFileName);
@@ -183,17 +212,19 @@ void perform(RunCommand command, const RunOptions& options) {
       refusal = badKMessage("\"" + kText + "\"");
     throw cli::CommandFailure(*refusal);
   }
+  checkOutputFile(mode);
   if (!options.seed && !options.quiet) std::cerr << "seed: " << settings.seed << std::endl;
 
   std::vector<std::string> notes;
-  const RunResult result = runWithProgress(request, options, bar, warning, notes);
-  const pallixcli::RunReport report = pallixcli::reportOf(result, settings);
+  const RunResult result = runWithProgress(request, threads, bar, warning, notes);
+  const pallix::RunReport report = pallix::reportOf(result, settings);
   for (const std::string& line : report.lines) std::cout << line << '\n';
   std::cout.flush();
   writeFiles(result);
   for (const auto& [key, text] : report.fields) std::cout << key << '\t' << text << '\n';
   std::cout.flush();
   for (const auto& note : notes) std::cerr << "pallix: " << note << '\n';
+  for (const auto& line : unreliableResults(result)) std::cerr << "pallix: warning: " << line << '\n';
 }
 
 CLI::App* addRunSubcommand(CLI::App& app, RunCommand command, const char* name, const char* description,
@@ -208,8 +239,12 @@ CLI::App* addRunSubcommand(CLI::App& app, RunCommand command, const char* name, 
     sub->add_option("--channels", options->channels, "channels to run: a, beta or a,beta (default a)");
     sub->add_option("--k", options->k, "diffuser reflection to the a-sensor (the k field's text)");
   }
+  sub->add_option("--estimator", options->estimator,
+                  "detector tally: local (local estimate toward the detector at every scattering and "
+                  "diffuser reflection) or analog (photons that cross the detector disk); default: the "
+                  "estimatorType setting");
   sub->add_option("--seed", options->seed, "random seed (printed on standard error when not given)");
-  sub->add_option("--threads", options->threads, "threads for tracing (0 = every core)");
+  sub->add_option("--threads", options->threads, "threads for tracing (0 = every core; at most 256)");
   sub->add_flag("--quiet", options->quiet, "no progress bar, no seed line");
   sub->callback([command, options] { perform(command, *options); });
   return sub;

@@ -2,15 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <limits>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <variant>
 
 #include "common/CommandLine.h"
+#include "pallix/engine/SettingRanges.h"
+#include "shared/TextFile.h"
 
 namespace pallixcli {
 namespace {
@@ -20,15 +20,15 @@ using pallix::Control;
 using Field = std::variant<bool Control::*, std::int64_t Control::*, int Control::*, double Control::*,
                            std::string Control::*>;
 
+// A settings field by name; its range, if it is a number, is the one of
+// pallix/engine/SettingRanges.h.
 struct Setting {
   const char* name;
   Field field;
-  int min = std::numeric_limits<int>::min();  // bounds of an integer field
-  int max = std::numeric_limits<int>::max();
 };
 
 #define PALLIX_SETTING(name) Setting{#name, &Control::name}
-#define PALLIX_SLIDER(name) Setting{#name "SliderValue", &Control::name##SliderValue, Control::name##SliderMin, Control::name##SliderMax}
+#define PALLIX_SLIDER(name) Setting{#name "SliderValue", &Control::name##SliderValue}
 
 const std::vector<Setting>& settings() {
   static const std::vector<Setting> table = {
@@ -41,7 +41,7 @@ const std::vector<Setting>& settings() {
       PALLIX_SETTING(c),
       PALLIX_SETTING(w0),
       PALLIX_SETTING(nWater),
-      Setting{"pfType", &Control::pfType, 0, Control::nPfType - 1},
+      PALLIX_SETTING(pfType),
       PALLIX_SETTING(userFile),
       PALLIX_SETTING(bbRatio),
       PALLIX_SETTING(g),
@@ -55,8 +55,9 @@ const std::vector<Setting>& settings() {
       PALLIX_SETTING(aHeight),
       PALLIX_SETTING(diffuserAlbedo),
       PALLIX_SETTING(bottomPlateAlbedo),
-      Setting{"sourceType", &Control::sourceType, 0, 1},
-      Setting{"detectorType", &Control::detectorType, 0, 1},
+      PALLIX_SETTING(sourceType),
+      PALLIX_SETTING(detectorType),
+      PALLIX_SETTING(estimatorType),
       PALLIX_SETTING(startDiffuser),
       PALLIX_SETTING(endDiffuser),
       PALLIX_SETTING(intervalDiffuser),
@@ -109,6 +110,13 @@ std::optional<T> parseNumber(std::string_view text) {
   throw cli::CommandFailure("setting " + name + ": \"" + std::string(value) + "\" is not " + expected);
 }
 
+// The number, refused when it lies outside the setting's range.
+template <class T>
+T inRange(const std::string& name, T value) {
+  if (auto refusal = pallix::checkSettingRange(name, static_cast<double>(value))) throw cli::CommandFailure(*refusal);
+  return value;
+}
+
 }  // namespace
 
 void applySetting(Control& control, const std::string& name, const std::string& rawValue) {
@@ -123,22 +131,19 @@ void applySetting(Control& control, const std::string& name, const std::string& 
             else if (value == "false") control.*member = false;
             else badValue(name, value, "true or false");
           } else if constexpr (std::is_same_v<T, std::string>) {
+            // One line of a settings file, as a file name is.
+            if (rawValue.find_first_of("\r\n") != std::string::npos || value.size() > kMaxTextLineLength)
+              throw cli::CommandFailure("setting " + name + ": a file name must be one line of at most " +
+                                        std::to_string(kMaxTextLineLength) + " characters");
             control.*member = std::string(value);
-          } else if constexpr (std::is_same_v<T, int>) {
-            const auto v = parseNumber<int>(value);
+          } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::int64_t>) {
+            const auto v = parseNumber<T>(value);
             if (!v) badValue(name, value, "an integer");
-            if (*v < s.min || *v > s.max)
-              throw cli::CommandFailure("setting " + name + ": " + std::to_string(*v) + " is outside " +
-                                        std::to_string(s.min) + ".." + std::to_string(s.max));
-            control.*member = *v;
-          } else if constexpr (std::is_same_v<T, std::int64_t>) {
-            const auto v = parseNumber<std::int64_t>(value);
-            if (!v) badValue(name, value, "an integer");
-            control.*member = *v;
+            control.*member = inRange(name, *v);
           } else {
             const auto v = parseNumber<double>(value);
             if (!v) badValue(name, value, "a number");
-            control.*member = *v;
+            control.*member = inRange(name, *v);
           }
         },
         s.field);
@@ -147,13 +152,18 @@ void applySetting(Control& control, const std::string& name, const std::string& 
   throw cli::CommandFailure("unknown setting \"" + name + "\"");
 }
 
-void applySettingsFile(Control& control, const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw cli::CommandFailure("cannot read settings file " + file.string());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (in.bad()) throw cli::CommandFailure("cannot read settings file " + file.string());
+void applySettingsText(Control& control, std::string_view text, const std::string& sourceName) {
+  if (const auto overlong = firstOverlongLine(text))
+    throw cli::CommandFailure(sourceName + " line " + std::to_string(*overlong) + ": the line is longer than " +
+                              std::to_string(kMaxTextLineLength) + " characters");
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
 
+  std::map<std::string, std::size_t> seenOnLine;
   std::size_t i = 0;
   while (i < lines.size()) {
     const std::string_view key = trim(lines[i]);
@@ -161,17 +171,37 @@ void applySettingsFile(Control& control, const std::filesystem::path& file) {
       ++i;
       continue;
     }
-    const std::string where = file.string() + " line " + std::to_string(i + 1);
+    const std::string where = sourceName + " line " + std::to_string(i + 1);
     if (key.back() != ':') throw cli::CommandFailure(where + ": expected a setting name followed by ':'");
     if (i + 1 >= lines.size()) throw cli::CommandFailure(where + ": no value after " + std::string(key));
     const std::string name(trim(key.substr(0, key.size() - 1)));
+    if (const auto seen = seenOnLine.find(name); seen != seenOnLine.end())
+      throw cli::CommandFailure(where + ": setting " + name + " is given again (first on line " +
+                                std::to_string(seen->second) + ")");
     try {
-      applySetting(control, name, lines[i + 1]);
+      std::string_view value = lines[i + 1];
+      if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+      applySetting(control, name, std::string(value));
     } catch (const cli::CommandFailure& e) {
       throw cli::CommandFailure(where + ": " + e.what());
     }
+    seenOnLine.emplace(name, i + 1);
     i += 2;
   }
+  if (seenOnLine.empty()) throw cli::CommandFailure(sourceName + ": no settings found");
+}
+
+void applySettingsFile(Control& control, const std::filesystem::path& file) {
+  std::string text;
+  try {
+    text = readTextFile(file);
+  } catch (const FileReadError& e) {
+    throw cli::CommandFailure("cannot read settings file " + file.string() +
+                              (e.kind() == FileReadError::Kind::TooLarge
+                                   ? ": it is larger than " + std::to_string(kMaxTextFileBytes) + " bytes"
+                                   : std::string()));
+  }
+  applySettingsText(control, text, file.string());
 }
 
 void applySetOptions(Control& control, const std::vector<std::string>& assignments) {

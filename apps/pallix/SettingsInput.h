@@ -5,11 +5,14 @@
 // colon ("Nphoton:"), then its value ("20000"); blank lines between pairs are allowed.
 // `--set KEY=VALUE` changes one field. Names are those of the settings record
 // (`Nphoton`, `w0`, `BfovSensorSliderValue`, ...); values are read as the field's type
-// (true/false, integers, decimal numbers, text for `userFile`). Geometry slider values
-// must lie within their sliders' bounds.
+// (true/false, integers, decimal numbers, text for `userFile`), and a number must lie
+// in the setting's range (pallix/engine/SettingRanges.h). A file names each setting at
+// most once and at least one; it is read up to kMaxTextFileBytes, its lines up to
+// kMaxTextLineLength characters.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pallix/engine/Control.h"
@@ -18,6 +21,10 @@ namespace pallixcli {
 
 // Sets one field; raises cli::CommandFailure for an unknown name or a bad value.
 void applySetting(pallix::Control& control, const std::string& name, const std::string& value);
+
+// Applies every pair of the text of a settings file called `sourceName`; raises
+// cli::CommandFailure naming it and the line on any problem.
+void applySettingsText(pallix::Control& control, std::string_view text, const std::string& sourceName);
 
 // Applies every pair of a settings file; raises cli::CommandFailure naming the file and
 // line on any problem.

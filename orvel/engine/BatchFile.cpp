@@ -2,14 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <limits>
 #include <map>
-#include <sstream>
 #include <system_error>
 #include <type_traits>
 #include <variant>
 
+#include "orvel/engine/SettingRanges.h"
 #include "shared/NumberText.h"
 #include "shared/TextFile.h"
 
@@ -18,24 +16,19 @@ namespace {
 
 using Member = std::variant<int Control::*, double Control::*, bool Control::*, std::string Control::*>;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// One setting of the batch file: its name, where it lives in Control and the closed
-// range its numeric values must lie in (`lowExcluded` makes the lower bound open).
+// One setting of the batch file: its name and where it lives in Control. Its range, if
+// it is a number, is the one of SettingRanges.h.
 struct Entry {
   std::string_view name;
   Member member;
-  double low = -kInf;
-  double high = kInf;
-  bool lowExcluded = false;
 };
 
 // The batch file's settings in file order.
 const std::vector<Entry>& entries() {
   static const std::vector<Entry> table = {
-      {"Nphoton", &Control::Nphoton, 1},
-      {"minWeight", &Control::minWeight, 0},
-      {"maxScatEvents", &Control::maxScatEvents, 0},
+      {"Nphoton", &Control::Nphoton},
+      {"minWeight", &Control::minWeight},
+      {"maxScatEvents", &Control::maxScatEvents},
       {"isTargetPresent", &Control::isTargetPresent},
       {"isTargetViewingRadianceSensor", &Control::isTargetViewingRadianceSensor},
       {"isOppositeTargetViewingRadianceSensor", &Control::isOppositeTargetViewingRadianceSensor},
@@ -43,45 +36,45 @@ const std::vector<Entry>& entries() {
       {"isTargetViewingIrradianceSensor", &Control::isTargetViewingIrradianceSensor},
       {"isOppositeTargetViewingIrradianceSensor", &Control::isOppositeTargetViewingIrradianceSensor},
       {"isReferenceTargetPresent", &Control::isReferenceTargetPresent},
-      {"targetRadius", &Control::targetRadius, 0},
+      {"targetRadius", &Control::targetRadius},
       {"targetDepth", &Control::targetDepth},
-      {"targetAlbedo", &Control::targetAlbedo, 0, 1},
-      {"referenceAlbedo", &Control::referenceAlbedo, 0, 1},
+      {"targetAlbedo", &Control::targetAlbedo},
+      {"referenceAlbedo", &Control::referenceAlbedo},
       {"sensorAzimuthAngle", &Control::sensorAzimuthAngle},
-      {"sensorZenithAngle", &Control::sensorZenithAngle, 0, 180},
-      {"sensorFOV", &Control::sensorFOV, 0, 90, true},
-      {"radSensorRadius", &Control::radSensorRadius, 0},
-      {"irradianceDiameter", &Control::irradianceDiameter, 0},
-      {"radSensorSpacing", &Control::radSensorSpacing, 0},
+      {"sensorZenithAngle", &Control::sensorZenithAngle},
+      {"sensorFOV", &Control::sensorFOV},
+      {"radSensorRadius", &Control::radSensorRadius},
+      {"irradianceDiameter", &Control::irradianceDiameter},
+      {"radSensorSpacing", &Control::radSensorSpacing},
       {"sensorArrayDistance", &Control::sensorArrayDistance},
-      {"NSensor", &Control::NSensor, 1},
-      {"LT0distance", &Control::LT0distance, 0},
+      {"NSensor", &Control::NSensor},
+      {"LT0distance", &Control::LT0distance},
       {"isBottomInfinite", &Control::isBottomInfinite},
-      {"bottomDepth", &Control::bottomDepth, 0},
-      {"bottomAlbedo", &Control::bottomAlbedo, 0, 1},
-      {"inRadType", &Control::inRadType, 0, Control::nInRadType - 1},
+      {"bottomDepth", &Control::bottomDepth},
+      {"bottomAlbedo", &Control::bottomAlbedo},
+      {"inRadType", &Control::inRadType},
       {"isDiffuseMode", &Control::isDiffuseMode},
       {"isCollimatedMode", &Control::isCollimatedMode},
-      {"solarZenithAngle", &Control::solarZenithAngle, 0, 90},
-      {"collimationTolerance", &Control::collimationTolerance, 0, 90, true},
-      {"cloudCover", &Control::cloudCover, 0, 1},
-      {"wavelength", &Control::wavelength, 1},
+      {"solarZenithAngle", &Control::solarZenithAngle},
+      {"collimationTolerance", &Control::collimationTolerance},
+      {"cloudCover", &Control::cloudCover},
+      {"wavelength", &Control::wavelength},
       {"cardioidalCoeff", &Control::cardioidalCoeff},
-      {"cardioidalTotalEd", &Control::cardioidalTotalEd, 0},
-      {"cardioidalSkyEdToTotalEd", &Control::cardioidalSkyEdToTotalEd, 0, 1},
-      {"c", &Control::c, 0, kInf, true},
-      {"w0", &Control::w0, 0, 1},
+      {"cardioidalTotalEd", &Control::cardioidalTotalEd},
+      {"cardioidalSkyEdToTotalEd", &Control::cardioidalSkyEdToTotalEd},
+      {"c", &Control::c},
+      {"w0", &Control::w0},
       {"isWaterIncluded", &Control::isWaterIncluded},
-      {"bWater", &Control::bWater, 0},
-      {"aWater", &Control::aWater, 0},
-      {"pfType", &Control::pfType, 0, Control::nPfType - 1},
+      {"bWater", &Control::bWater},
+      {"aWater", &Control::aWater},
+      {"pfType", &Control::pfType},
       {"userPFfile", &Control::userPFfile},
       {"isPFtruncated", &Control::isPFtruncated},
-      {"initialForwardScat", &Control::initialForwardScat, 0, 1},
-      {"g", &Control::g, -1, 1},
-      {"g1", &Control::g1, -1, 1},
-      {"g2", &Control::g2, -1, 1},
-      {"g12Weight", &Control::g12Weight, 0, 1},
+      {"initialForwardScat", &Control::initialForwardScat},
+      {"g", &Control::g},
+      {"g1", &Control::g1},
+      {"g2", &Control::g2},
+      {"g12Weight", &Control::g12Weight},
       {"JungeCoeff", &Control::JungeCoeff},
       {"realIndex", &Control::realIndex},
   };
@@ -105,24 +98,23 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// `text` in quotes, its line breaks shown as \n and \r so that a message stays one line.
+std::string inQuotes(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '\n') quoted += "\\n";
+    else if (ch == '\r') quoted += "\\r";
+    else quoted += ch;
+  }
+  return quoted + "\"";
+}
 
 [[noreturn]] void refuse(std::string_view name, std::string_view value, std::string_view why) {
   throw SettingError("setting " + std::string(name) + ": " + inQuotes(value) + " " + std::string(why));
 }
 
-std::string rangeText(const Entry& entry) {
-  const bool isInteger = std::holds_alternative<int Control::*>(entry.member);
-  const auto bound = [isInteger](double value) {
-    return isInteger ? numtext::formatI(static_cast<long long>(value)) : numtext::formatD(value);
-  };
-  if (entry.high == kInf) return (entry.lowExcluded ? "greater than " : "at least ") + bound(entry.low);
-  return std::string(entry.lowExcluded ? "in (" : "in [") + bound(entry.low) + ", " + bound(entry.high) + "]";
-}
-
 void checkRange(const Entry& entry, std::string_view value, double number) {
-  const bool belowLow = entry.lowExcluded ? !(number > entry.low) : !(number >= entry.low);
-  if (belowLow || !(number <= entry.high)) refuse(entry.name, value, "must be " + rangeText(entry));
+  if (auto refusal = checkSettingRange(entry.name, number, trimmed(value))) throw SettingError(*refusal);
 }
 
 int parseInt(const Entry& entry, std::string_view value) {
@@ -163,6 +155,9 @@ std::string parseText(const Entry& entry, std::string_view value) {
   // The value is one line of the batch file: a name with a line break in it would
   // split the file's key/value pairs.
   if (value.find_first_of("\r\n") != std::string_view::npos) refuse(entry.name, value, "must be one line");
+  if (value.size() > kMaxTextLineLength) {
+    refuse(entry.name, value.substr(0, 40), "... is longer than " + std::to_string(kMaxTextLineLength) + " characters");
+  }
   return std::string(value);
 }
 
@@ -232,6 +227,9 @@ Control parseBatchText(std::string_view text, const Control& base, std::string_v
     return SettingError(std::string(sourceName) + " line " + std::to_string(lineNumber) + ": " + why);
   };
 
+  if (const auto overlong = firstOverlongLine(text)) {
+    throw fail(*overlong, "the line is longer than " + std::to_string(kMaxTextLineLength) + " characters");
+  }
   // Split into lines, dropping the '\r' of a CR LF line end.
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -274,13 +272,16 @@ Control parseBatchText(std::string_view text, const Control& base, std::string_v
 }
 
 Control readBatchFile(const std::filesystem::path& path, const Control& base) {
-  std::error_code ignored;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ignored)) throw SettingError("cannot read batch file " + inQuotes(path.string()));
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) throw SettingError("cannot read batch file " + inQuotes(path.string()));
-  return parseBatchText(contents.str(), base, path.string());
+  std::string contents;
+  try {
+    contents = readTextFile(path);
+  } catch (const FileReadError& error) {
+    throw SettingError("cannot read batch file " + inQuotes(path.string()) +
+                       (error.kind() == FileReadError::Kind::TooLarge ? ": it is larger than " +
+                                                                            std::to_string(kMaxTextFileBytes) + " bytes"
+                                                                      : std::string()));
+  }
+  return parseBatchText(contents, base, path.string());
 }
 
 }  // namespace orvel

@@ -41,8 +41,8 @@ void saveBatchRun(const std::filesystem::path& fileName, const Control& control)
 // Sets the batch-file setting `key` (a name from batchSettingNames(), case as written)
 // from the text `value`, read as that setting's type. Raises SettingError for an
 // unknown key, a value that does not parse as a whole, a floating value that is not
-// finite, or a value outside the setting's range (counts >= 1, `pfType` 0 to 6,
-// `inRadType` 0 or 1, `c` > 0, `w0`, albedos and fractions in [0, 1], ...).
+// finite, a value outside the setting's range (SettingRanges.h, with its message), or
+// a file name with a line break or longer than a line may be.
 // `control` is left unchanged when an error is raised.
 void applySetting(Control& control, std::string_view key, std::string_view value);
 
@@ -51,12 +51,13 @@ void applySetting(Control& control, std::string_view key, std::string_view value
 // `base`. Blank lines where a key is expected are skipped; a value line is taken as it
 // is (a trailing '\r' is dropped). Raises SettingError "<sourceName> line <n>: ..." for
 // a line that is not a key, an unknown key, a key given twice, a key without a value
-// line, or a value applySetting refuses, and "<sourceName>: no settings found" for a
-// text that names no setting at all.
+// line, a line longer than kMaxTextLineLength or a value applySetting refuses, and
+// "<sourceName>: no settings found" for a text that names no setting at all.
 Control parseBatchText(std::string_view text, const Control& base, std::string_view sourceName);
 
 // Reads the batch file `path` on top of `base` (see parseBatchText). The file is only
-// read. Raises SettingError when it cannot be read.
+// read. Raises SettingError when it cannot be read or is larger than kMaxTextFileBytes
+// (so a device without end is refused, not read for ever).
 Control readBatchFile(const std::filesystem::path& path, const Control& base);
 
 }  // namespace orvel

@@ -9,14 +9,6 @@
 
 namespace orvel {
 
-namespace {
-
-// Both ends of a step closer to the plane than this product (engine length squared)
-// do not count as a crossing.
-constexpr double kCrossingProductThreshold = 1e-7;
-
-}  // namespace
-
 DiskTarget::DiskTarget(double radius, double albedo, const Vec3& direction, const Vec3& center)
     : direction_(direction), center_(center), radius_(radius), albedo_(albedo) {}
 
@@ -31,8 +23,8 @@ DiskTarget::DiskTarget(double radius, double albedo, const Vec3& direction, cons
 
 std::optional<TargetHit> DiskTarget::isHit(const Photon& photon, Random& rng, LambertianTest* test) const {
   const Vec3& oldPosition = photon.getOldPosition();
-  const double sOld = dot(direction_, minus(oldPosition, center_));
-  const double sNew = dot(direction_, minus(photon.getNewPosition(), center_));
+  const double sOld = planeDistance(oldPosition);
+  const double sNew = planeDistance(photon.getNewPosition());
   const double product = sOld * sNew;
   if (product > 0.0) return std::nullopt;
   if (std::abs(product) < kCrossingProductThreshold) return std::nullopt;

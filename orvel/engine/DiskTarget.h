@@ -6,9 +6,11 @@
 // is a hit when it crosses the disk's plane within its radius; the photon then leaves
 // in a cosine-weighted direction about the normal of the face it met.
 
+#include <cmath>
 #include <optional>
 
 #include "orvel/engine/LambertianTest.h"
+#include "orvel/engine/Photon.h"
 #include "orvel/engine/Target.h"
 #include "shared/Vec3.h"
 
@@ -47,6 +49,13 @@ class DiskTarget final : public Target {
   std::optional<TargetHit> isHit(const Photon& photon, Random& rng,
                                  LambertianTest* test = nullptr) const override;
 
+  // Tests 1 to 3 of isHit alone, inline: false when they rule the step out (isHit then
+  // returns no hit), true when isHit has to decide. The photon loops ask this first.
+  bool mayHit(const Photon& photon) const {
+    const double product = planeDistance(photon.getOldPosition()) * planeDistance(photon.getNewPosition());
+    return !(product > 0.0) && !(std::abs(product) < kCrossingProductThreshold);
+  }
+
   // The disk's Lambertian test with zero counts (no spots unless the test is on): each
   // thread counts in its own copy and the copies are merged after the run.
   const LambertianTest& getLambertianTest() const { return lambertianTest_; }
@@ -57,6 +66,12 @@ class DiskTarget final : public Target {
   bool isLambertianPhotons() const { return isLambertianPhotons_; }
 
  private:
+  // Both ends of a step closer to the plane than this product (engine length squared)
+  // do not count as a crossing.
+  static constexpr double kCrossingProductThreshold = 1e-7;
+  // Signed distance of a position from the disk's plane, along the normal.
+  double planeDistance(const Vec3& position) const { return dot(direction_, minus(position, center_)); }
+
   Vec3 direction_{0.0, 0.0, 0.0};  // unit normal, towards the sensors
   Vec3 center_{0.0, 0.0, 0.0};     // [engine length]
   double radius_ = 0.0;            // [engine length]

@@ -12,8 +12,13 @@ HomogeneousWater::HomogeneousWater(double attenuation, double albedo, std::share
   setPhaseFunction(std::move(spf));
 }
 
-void HomogeneousWater::setPhaseFunction(std::shared_ptr<const PhaseFunction> spf) {
+void HomogeneousWater::setPhaseFunction(std::shared_ptr<const PhaseFunction> spf, PhaseFunctionPath path) {
   if (spf == nullptr) throw std::invalid_argument("the water needs a phase function");
+  if (path == PhaseFunctionPath::kKernel) {
+    kernel_.emplace(spf->getKernel());
+  } else {
+    kernel_.emplace(phasekernel::Model(*spf));
+  }
   spf_ = std::move(spf);
 }
 

@@ -9,16 +9,24 @@
 // by exp(-s) (`getTransmittance`); `c` itself must not be applied a second time to
 // engine lengths.
 //
-// The phase function is shared, immutable and resolved once when it is set: a
-// scattering costs a single virtual call into the model.
+// The phase function is shared and immutable, and resolved once when it is set into its
+// kernel (PhaseKernel.h), the form the photon loops draw from and evaluate inline.
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "orvel/phase/PhaseFunction.h"
+#include "orvel/phase/PhaseKernel.h"
 #include "shared/Random.h"
 
 namespace orvel {
+
+// How the photon loops draw from and evaluate the phase function: through the kernel the
+// model chooses (PhaseKernel.h; the default), or through the model's own operations
+// (getScatteringAngle, getSPF) for every model: the reference against which the
+// kernels' faster forms are tested.
+enum class PhaseFunctionPath { kKernel, kModelOperations };
 
 class HomogeneousWater {
  public:
@@ -26,12 +34,19 @@ class HomogeneousWater {
   HomogeneousWater(double attenuation, double albedo);
   HomogeneousWater(double attenuation, double albedo, std::shared_ptr<const PhaseFunction> spf);
 
-  // Puts the phase function in place. Throws std::invalid_argument for a null model.
-  void setPhaseFunction(std::shared_ptr<const PhaseFunction> spf);
+  // Puts the phase function in place, to be used along `path`. Throws
+  // std::invalid_argument for a null model.
+  void setPhaseFunction(std::shared_ptr<const PhaseFunction> spf,
+                        PhaseFunctionPath path = PhaseFunctionPath::kKernel);
   bool hasPhaseFunction() const { return spf_ != nullptr; }
   // The model; throws std::logic_error when none is set.
   const PhaseFunction& getPhaseFunction() const;
   const std::shared_ptr<const PhaseFunction>& getPhaseFunctionPointer() const { return spf_; }
+  // The model's kernel; throws std::logic_error when none is set.
+  const PhaseKernel& getKernel() const {
+    if (!kernel_) [[unlikely]] throwNoPhaseFunction();
+    return *kernel_;
+  }
 
   // A scattering angle (radians) drawn from the phase function with one uniform number.
   double getScatteringAngle(Random& rng) const { return model().getScatteringAngle(rng); }
@@ -65,6 +80,7 @@ class HomogeneousWater {
   [[noreturn]] static void throwNoPhaseFunction();
 
   std::shared_ptr<const PhaseFunction> spf_;
+  std::optional<PhaseKernel> kernel_;  // refers to *spf_
 };
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/phase/FileSuppliedPF.h"
@@ -12,6 +13,7 @@
 #include "orvel/phase/PetzoldPF.h"
 #include "orvel/phase/PureWaterPF.h"
 #include "orvel/phase/TwoTermHenyeyGreenstein.h"
+#include "shared/Console.h"
 #include "shared/DataFiles.h"
 #include "shared/PhaseFunctionFile.h"
 
@@ -21,10 +23,16 @@ namespace {
 
 // The model of a phase-function file's table, or VisibilityRunError naming the file
 // when the model refuses the table.
+// A table that does not cover 0 to 180 degrees is used with a warning on the message
+// channel (the Petzold model draws its forward end from its first two points).
 template <class Model>
 std::shared_ptr<const PhaseFunction> modelFromFile(const std::string& name) {
   const std::filesystem::path path = resolvePhaseFunctionFile(name);
   const PhaseFunctionFileTable table = readPhaseFunctionFile(path);
+  constexpr bool kForwardEndModelled = std::is_same_v<Model, PetzoldPF>;
+  if (const auto warning = phaseTableCoverageWarning(table, path.string(), kForwardEndModelled)) {
+    console::message(*warning);
+  }
   try {
     return std::make_shared<Model>(table.fileTheta, table.fileSPF);
   } catch (const std::invalid_argument& error) {

@@ -21,7 +21,8 @@ std::filesystem::path resolvePhaseFunctionFile(const std::string& name);
 // The particle (or only) model chosen by control.pfType: 0 one-term Henyey-Greenstein
 // (g), 1 two-term (g1, g2, g12Weight), 2 Fournier-Forand (JungeCoeff, realIndex), 3
 // isotropic, 4 pure water, 5 Petzold ("petzold.txt"), 6 the table of userPFfile; the
-// files are found by resolvePhaseFunctionFile. Throws PhaseFunctionFileError when a
+// files are found by resolvePhaseFunctionFile; a table that does not cover 0 to 180
+// degrees gives a warning on the message channel. Throws PhaseFunctionFileError when a
 // file cannot be read, VisibilityRunError when type 6 has no file, the type is unknown
 // or a file's table is refused (naming the file), and the model's
 // std::invalid_argument for parameters out of range.

@@ -12,10 +12,6 @@
 
 namespace orvel {
 
-namespace {
-constexpr double kTwoPi = 6.283185307179586;
-}  // namespace
-
 void Photon::launch(const Sensor& sensor, SensorTally& sums, Random& rng) {
   newPosition_ = sensor.getInitialPhotonPositionBackMC();
   direction_ = sensor.getInitialPhotonDirectionBackMC(rng, sums);
@@ -40,18 +36,10 @@ void Photon::launch(const Source& source, Random& rng) {
 }
 
 void Photon::volumeScattering(const HomogeneousWater& hw, Random& rng) {
-  const double theta = hw.getScatteringAngle(rng);
-  const double phi = kTwoPi * rng.uniform();
-  // rotateDirection(direction_, theta, phi) with the two sine-cosine pairs from the short
-  // reduction of sinCos (equal to the library's to a few units in the last place).
-  const SinCos deflection = sinCos(theta);
-  const SinCos azimuth = sinCos(phi);
-  direction_ = BasicEquations::rotateDirection(direction_, deflection.cos, deflection.sin, azimuth.cos, azimuth.sin);
-  weight_ *= hw.w0;
-  ++multipleScattering;
-  if (scatteringTest_.isEnabled()) scatteringTest_.count(theta, phi);
-  if (isPhotonDebug_) [[unlikely]] console::trace("volume scattering");
+  hw.getKernel().visit([&](const auto& kernel) { scatter(kernel, hw.w0, rng); });
 }
+
+void Photon::traceScattering() { console::trace("volume scattering"); }
 
 void Photon::initializeScatteringTest(bool isSPFTest, double testAngle, Random& rng) {
   scatteringTest_ = isSPFTest ? ScatteringTest(testAngle, rng) : ScatteringTest();

@@ -13,8 +13,10 @@
 // nothing.
 
 #include "orvel/engine/ScatteringTest.h"
+#include "orvel/phase/PhaseKernel.h"
 #include "shared/BasicEquations.h"
 #include "shared/Random.h"
+#include "shared/SinCos.h"
 #include "shared/Vec3.h"
 
 class Source;
@@ -58,6 +60,26 @@ class Photon {
   // scattering" is written when the trace is on. Draws from `rng` only.
   void volumeScattering(const HomogeneousWater& hw, Random& rng);
 
+  // The same event with the phase function's kernel form `kernel` (one of the forms of
+  // PhaseKernel, resolved by the caller) and the albedo `w0`: the body of the photon
+  // loops. The deflection comes as its cosine and sine, and so does the azimuth 2 pi R
+  // (sinCosOfTurn(R)).
+  template <class Kernel>
+  void scatter(const Kernel& kernel, double w0, Random& rng) {
+    const phasekernel::Deflection deflection = kernel.draw(rng);
+    const SinCos azimuth = sinCosOfTurn(rng.uniform());
+    direction_ = BasicEquations::rotateDirection(direction_, deflection.cosTheta, deflection.sinTheta,
+                                                 azimuth.cos, azimuth.sin);
+    weight_ *= w0;
+    ++multipleScattering;
+    if (scatteringTest_.isEnabled()) [[unlikely]] {
+      // The scattering direction about +z: (sin t cos p, sin t sin p, cos t).
+      scatteringTest_.count(Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin,
+                                 deflection.cosTheta});
+    }
+    if (isPhotonDebug_) [[unlikely]] traceScattering();
+  }
+
   // Sets up the scattering test: with `isSPFTest` the cones of ScatteringTest(testAngle,
   // rng) with counts at 0; without it the photon counts nothing.
   void initializeScatteringTest(bool isSPFTest, double testAngle, Random& rng);
@@ -90,6 +112,8 @@ class Photon {
   bool isHitSensor = false;    // set by the forward-mode sensor tallies; nothing reads it
 
  private:
+  [[gnu::cold]] static void traceScattering();
+
   double weight_ = 1.0;
   Vec3 oldPosition_{0.0, 0.0, 0.0};  // position before the last free-path step
   Vec3 newPosition_{0.0, 0.0, 0.0};  // current position

@@ -1,5 +1,9 @@
 #include "orvel/engine/PureWater.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "shared/NumberText.h"
 #include "shared/VarnoMathLib.h"
 
 namespace orvel::PureWater {
@@ -24,11 +28,17 @@ const std::array<double, kTableSize> kScattering = {
 namespace {
 
 double interpolate(const std::array<double, kTableSize>& values, double wavelength) {
+  if (!isInTable(wavelength)) {
+    throw std::out_of_range("wavelength " + numtext::formatD(wavelength) +
+                            " nm is outside the pure-water table, 350 to 800 nm");
+  }
   const auto y2 = VarnoMathLib::spline(kWavelengths, values, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
   return VarnoMathLib::splint(kWavelengths, values, y2, wavelength);
 }
 
 }  // namespace
+
+bool isInTable(double wavelength) { return wavelength >= kWavelengths.front() && wavelength <= kWavelengths.back(); }
 
 double absorption(double wavelength) { return interpolate(kAbsorption, wavelength); }
 

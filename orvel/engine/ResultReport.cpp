@@ -96,6 +96,16 @@ std::vector<ReportRow> reportRows(const VisibilityResults& results) {
   return rows;
 }
 
+std::string heavyTailNote(const Control& control) {
+  constexpr int kFournierForand = 2;
+  constexpr int kAverageParticle = 5;
+  if (control.isPFtruncated || (control.pfType != kFournierForand && control.pfType != kAverageParticle)) return {};
+  return "Note: the forward peak of the " + std::string(Control::pfName[static_cast<std::size_t>(control.pfType)]) +
+         " phase function is not truncated, so the sun's local estimate is heavy-tailed: at about 10^5 photons "
+         "per sensor the radiances read a few percent low and their standard errors look smaller than they are. "
+         "Truncation at the default cut (0.5) removes both.";
+}
+
 std::vector<std::string> runConsoleLines(const VisibilityResults& results) {
   const Control& control = results.control;
   std::vector<std::string> lines;
@@ -172,8 +182,9 @@ std::vector<std::string> conditionsReportLines(const VisibilityResults& results)
   lines.push_back("c[1/m]\t" + formatD(control.c));
   lines.push_back("w0(SSA)\t" + formatD(control.w0));
   if (control.isWaterIncluded) {
-    // The text names 550 nm whatever the wavelength; the values are the run's own.
-    lines.push_back("Sea water of a(550nm) = " + formatS(control.aWater) + " and b(550nm) = " +
+    // The run's wavelength and its pure-water values.
+    const std::string nm = "(" + formatI(control.wavelength) + "nm)";
+    lines.push_back("Sea water of a" + nm + " = " + formatS(control.aWater) + " and b" + nm + " = " +
                     formatS(control.bWater) + " is included.");
     lines.emplace_back("second component:");
   }

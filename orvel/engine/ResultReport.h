@@ -55,6 +55,13 @@ std::vector<ReportRow> reportRows(const VisibilityResults& results);
 // sensor's values at the end of that pass), then the result report.
 std::vector<std::string> runConsoleLines(const VisibilityResults& results);
 
+// A caution for results of a run with an untruncated, strongly forward-peaked phase
+// function (Fournier-Forand, average particle): the sun's local estimate is then
+// heavy-tailed, so at about 10^5 photons per sensor the radiances read a few percent low
+// and their standard errors look smaller than they are. Empty when the run truncated the
+// forward peak or used a smoother phase function.
+std::string heavyTailNote(const Control& control);
+
 // The lines of the result report (first line "r[od]\tC_back(r)\tC_ref(r)").
 std::vector<std::string> resultReportLines(const VisibilityResults& results);
 

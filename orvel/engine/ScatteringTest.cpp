@@ -38,8 +38,9 @@ ScatteringTest::ScatteringTest(double testAngle, Random& rng) {
   }
 }
 
-int ScatteringTest::count(double theta, double phi) {
-  const Vec3 s = unitVector(theta, phi);
+int ScatteringTest::count(double theta, double phi) { return count(unitVector(theta, phi)); }
+
+int ScatteringTest::count(const Vec3& s) {
   int matches = 0;
   for (std::size_t i = 0; i < testDirection.size(); ++i) {  // every cone, no early exit
     if (dot(s, testDirection[i]) > cosHalfAngle_) {

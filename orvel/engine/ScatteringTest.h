@@ -42,6 +42,9 @@ class ScatteringTest {
   // every cone that contains it. Returns the number of cones it was counted in; when
   // that exceeds 1 the console message "Multiple" is written.
   int count(double theta, double phi);
+  // The same for the scattering direction s about +z, a unit vector
+  // (sin theta cos phi, sin theta sin phi, cos theta).
+  int count(const Vec3& s);
 
   // Adds the counts of `other`, which must have the same cones (throws
   // std::invalid_argument otherwise). A test without cones adds nothing; adding to a

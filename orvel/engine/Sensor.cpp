@@ -38,14 +38,7 @@ void Sensor::initializeToNewMode(bool collimated) {
 double Sensor::getError() const { return std::hypot(directScatteredError_, diffuseError_); }
 
 void Sensor::tallyCollimationBackMC(const Photon& photon, const HomogeneousWater& hw, SensorTally& sums) const {
-  ++sums.event;
-  // Slant path from the point to the surface along the refracted sun beam, in optical
-  // depths (engine lengths already include the attenuation).
-  const double slant = photon.getNewPosition()[2] / sun_.solarWaterAngleCosine;
-  // A dot product of two unit vectors can exceed 1 by rounding; arccos needs [-1, 1].
-  const double cosPsi = std::clamp(dot(sun_.solarDirection, photon.getDirection()), -1.0, 1.0);
-  const double p = hw.getSPF(std::acos(cosPsi));
-  sums.weight += photon.getWeight() * hw.w0 * p * HomogeneousWater::getTransmittance(slant);
+  hw.getKernel().visit([&](const auto& kernel) { tallyCollimation(photon, kernel, hw.w0, sums); });
 }
 
 void Sensor::tally(Photon& photon, SensorTally& sums) const {

@@ -23,16 +23,17 @@
 // Lengths are in the engine unit, optical depths of the medium (HomogeneousWater.h);
 // angles of settings in degrees. Coordinates: z depth, positive downwards.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "orvel/engine/HomogeneousWater.h"
+#include "orvel/engine/Photon.h"
 #include "shared/ChunkStatistics.h"
 #include "shared/Random.h"
 #include "shared/Vec3.h"
 
 namespace orvel {
 
-class HomogeneousWater;
-class Photon;
 struct Control;
 
 // The sums of one pass of one sensor (or of one chunk of its photons).
@@ -124,6 +125,18 @@ class Sensor {
   void tallyCollimationBackMC(const Photon& photon, const HomogeneousWater& hw, SensorTally& sums) const;
   void tallyCollimationBackMC(const Photon& photon, const HomogeneousWater& hw) {
     tallyCollimationBackMC(photon, hw, tally_);
+  }
+  // The same estimate with the water's phase-function kernel form `kernel` (resolved by
+  // the caller, see PhaseKernel.h) and its albedo `w0`: the body of the photon loops.
+  template <class Kernel>
+  void tallyCollimation(const Photon& photon, const Kernel& kernel, double w0, SensorTally& sums) const {
+    ++sums.event;
+    // Slant path from the point to the surface along the refracted sun beam, in optical
+    // depths (engine lengths already include the attenuation).
+    const double slant = photon.getNewPosition()[2] / sun_.solarWaterAngleCosine;
+    // A dot product of two unit vectors can exceed 1 by rounding.
+    const double cosPsi = std::clamp(dot(sun_.solarDirection, photon.getDirection()), -1.0, 1.0);
+    sums.weight += photon.getWeight() * w0 * kernel.value(cosPsi) * HomogeneousWater::getTransmittance(slant);
   }
 
   // Forward mode (not used by the backward driver): whether the photon's last step

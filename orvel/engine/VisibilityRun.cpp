@@ -25,8 +25,9 @@ std::int64_t nowMilliseconds() {
 
 }  // namespace
 
-VisibilityRun::VisibilityRun(const Control& control, std::uint64_t seed, RunContext context)
-    : control_(control), seed_(seed), context_(std::move(context)) {}
+VisibilityRun::VisibilityRun(const Control& control, std::uint64_t seed, RunContext context,
+                             PhaseFunctionPath path)
+    : control_(control), seed_(seed), context_(std::move(context)), path_(path) {}
 
 VisibilityRun::~VisibilityRun() = default;
 
@@ -43,7 +44,7 @@ void VisibilityRun::initializeBackMC() {
   // Warnings of the set-up go to the host's warning sink.
   const console::Sinks sinks = context_.sinks();
   const console::ThreadSinks route(sinks);
-  scene_ = std::make_unique<VisibilityScene>(control_, seed_);
+  scene_ = std::make_unique<VisibilityScene>(control_, seed_, path_);
   lambertianTest_ = scene_->getLambertianSetup();
   scatteringTest_ = scene_->getScatteringSetup();
 }

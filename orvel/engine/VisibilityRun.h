@@ -46,8 +46,11 @@ class VisibilityRun {
   // Length of the window program's progress bar, in letters.
   static constexpr double kProgressBarLength = 132.0;
 
-  // Takes the run's copy of `control`; nothing is built yet.
-  VisibilityRun(const Control& control, std::uint64_t seed, RunContext context = {});
+  // Takes the run's copy of `control`; nothing is built yet. The photon loops use the
+  // phase function along `path` (HomogeneousWater.h; the kernel unless a test asks for
+  // the models' own operations).
+  VisibilityRun(const Control& control, std::uint64_t seed, RunContext context = {},
+                PhaseFunctionPath path = PhaseFunctionPath::kKernel);
   ~VisibilityRun();
   VisibilityRun(const VisibilityRun&) = delete;
   VisibilityRun& operator=(const VisibilityRun&) = delete;
@@ -107,6 +110,7 @@ class VisibilityRun {
   Control control_;
   std::uint64_t seed_;
   RunContext context_;
+  PhaseFunctionPath path_;
 
   std::int64_t startMilliseconds_ = 0;
   std::unique_ptr<VisibilityScene> scene_;

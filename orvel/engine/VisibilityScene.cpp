@@ -8,6 +8,7 @@
 #include "orvel/engine/DiskTarget.h"
 #include "orvel/engine/ParticlePhaseFunction.h"
 #include "orvel/engine/PureWater.h"
+#include "orvel/engine/SettingRanges.h"
 #include "orvel/engine/SolarRadiance.h"
 #include "orvel/engine/SphereTarget.h"
 #include "shared/BasicEquations.h"
@@ -37,11 +38,9 @@ std::filesystem::path VisibilityScene::resolvePhaseFunctionFile(const std::strin
   return orvel::resolvePhaseFunctionFile(name);
 }
 
-VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed) : control_(control) {
+VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, PhaseFunctionPath path)
+    : control_(control) {
   const Control& k = control_;
-  if (k.NSensor < 0) throw VisibilityRunError("NSensor must not be negative");
-  if (k.Nphoton < 0) throw VisibilityRunError("Nphoton must not be negative");
-  if (!(k.c > 0.0) || !std::isfinite(k.c)) throw VisibilityRunError("the attenuation c must be above 0");
 
   // Incident light.
   if (k.inRadType == 0) {
@@ -53,10 +52,15 @@ VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed) : c
     throw VisibilityRunError("unknown incident radiance type " + std::to_string(k.inRadType));
   }
 
+  // Settings outside their physical range build no run, whichever host gave them (a
+  // wavelength the solar model has no table for has been refused by it above, in its
+  // own words).
+  if (const auto refusal = checkSettingRanges(k)) throw VisibilityRunError(*refusal);
+
   // Water and its phase function (c' is the attenuation after truncation).
   computeWaterIOPs(control_);
   water_.emplace(k.c, k.w0);
-  setPhaseFunction();
+  setPhaseFunction(path);
 
   // Sea surface and bottom.
   infHorizon_ = std::make_unique<InfiniteHorizonBoundary>(*inRad_, k.isBottomInfinite, k.bottomDepth * water_->c,
@@ -70,7 +74,7 @@ VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed) : c
   scatteringSetup_ = k.isSPFTest ? ScatteringTest(k.testAngle, testSetup) : ScatteringTest();
 }
 
-void VisibilityScene::setPhaseFunction() {
+void VisibilityScene::setPhaseFunction(PhaseFunctionPath path) {
   std::shared_ptr<const PhaseFunction> model = makeParticlePhaseFunction(control_);
   if (control_.isWaterIncluded) {
     // Pure water scatters bWater; the particles scatter the rest of b = w0 c.
@@ -83,7 +87,7 @@ void VisibilityScene::setPhaseFunction() {
     }
     model = makeWaterParticleMixture(control_, *model);
   }
-  water_->setPhaseFunction(model);
+  water_->setPhaseFunction(model, path);
   if (control_.isPFtruncated) water_->adjustMediumProperties(model->getF());
 }
 

@@ -56,13 +56,16 @@ class VisibilityRunError : public std::runtime_error {
 
 class VisibilityScene {
  public:
-  // Builds the scene, in this order: incident light, pure-water IOPs, the medium and its
+  // Builds the scene, in this order: incident light, the check of every setting against
+  // its range (SettingRanges.h), pure-water IOPs, the medium and its
   // phase function (with the truncation rescaling), sea surface and bottom, target and
   // reference objects, the six sensor arrays, the test set-ups (their random draws from
   // streams of `seed`). Throws VisibilityRunError (or the error of the failing part:
   // WavelengthRangeError, PhaseFunctionFileError, ...) when the run cannot be built.
-  // Warnings go to the console's message channel.
-  VisibilityScene(const Control& control, std::uint64_t seed);
+  // Warnings go to the console's message channel. The water uses its phase function
+  // along `path` (HomogeneousWater.h).
+  VisibilityScene(const Control& control, std::uint64_t seed,
+                  PhaseFunctionPath path = PhaseFunctionPath::kKernel);
   VisibilityScene(const VisibilityScene&) = delete;
   VisibilityScene& operator=(const VisibilityScene&) = delete;
 
@@ -110,7 +113,7 @@ class VisibilityScene {
   const ScatteringTest& getScatteringSetup() const { return scatteringSetup_; }
 
  private:
-  void setPhaseFunction();
+  void setPhaseFunction(PhaseFunctionPath path);
   void buildObjects(std::uint64_t seed);
   void buildSensors();
   void checkSensorsInWater() const;

@@ -25,25 +25,38 @@ constexpr int kMaxStepsOutside = 1000;
 
 void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count,
                                        Random& rng, Photon& photon, ChunkTally& tally) const {
-  // Both objects are of one kind: the loop is compiled for it, so the hit tests are
-  // direct calls.
-  if (scene_.getControl().isDisk) {
-    tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
-                 static_cast<const DiskTarget*>(scene_.getTestedTarget()),
-                 static_cast<const DiskTarget*>(scene_.getTestedReference()));
-  } else {
-    tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
-                 static_cast<const SphereTarget*>(scene_.getTestedTarget()),
-                 static_cast<const SphereTarget*>(scene_.getTestedReference()));
-  }
+  // Both objects are of one kind and the phase function is of one form: the loop is
+  // compiled for them, so the hit tests, the draws and the values are direct calls.
+  const bool isDisk = scene_.getControl().isDisk;
+  scene_.getWater().getKernel().visit([&](const auto& kernel) {
+    if (isDisk) {
+      tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
+                   static_cast<const DiskTarget*>(scene_.getTestedTarget()),
+                   static_cast<const DiskTarget*>(scene_.getTestedReference()), kernel);
+    } else {
+      tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
+                   static_cast<const SphereTarget*>(scene_.getTestedTarget()),
+                   static_cast<const SphereTarget*>(scene_.getTestedReference()), kernel);
+    }
+  });
 }
 
 template <class TargetT>
+[[gnu::noinline]] bool VisibilityTracer::reflectOnHit(const TargetT& object, const Sensor& sensor,
+                                                      Photon& photon, Random& rng, LambertianTest* test,
+                                                      SensorTally& sums) const {
+  const std::optional<TargetHit> hit = object.isHit(photon, rng, test);
+  if (!hit) return false;
+  targetInteraction(*hit, sensor, photon, sums);
+  return true;
+}
+
+template <class TargetT, class KernelT>
 void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng,
                                     Photon& photon, ChunkTally& tally, const TargetT* target,
-                                    const TargetT* reference) const {
+                                    const TargetT* reference, const KernelT& kernel) const {
   const Control& control = scene_.getControl();
-  const HomogeneousWater& hw = scene_.getWater();
+  const double w0 = scene_.getWater().w0;
   const InfiniteHorizonBoundary& boundary = scene_.getBoundary();
   const bool collimated = sensor.isCollimated();
   const bool trace = control.isPhotonDebug;
@@ -65,16 +78,21 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
       if (trace) [[unlikely]] Control::writePhotonInfo("updated by pathLength " + numtext::formatD(tau), photon);
 
       const bool inside = boundary.isWithinBoundary(photon.getNewPosition());
-      // The targets are met before the surface and the bottom.
-      std::optional<TargetHit> hit;
-      if (target != nullptr) hit = target->isHit(photon, rng, test);
-      if (!hit && reference != nullptr) hit = reference->isHit(photon, rng, nullptr);
+      // The targets are met before the surface and the bottom; the full hit test runs
+      // only for a step its cheap test (mayHit) does not rule out.
+      bool hit = false;
+      if (target != nullptr && target->mayHit(photon)) {
+        hit = reflectOnHit(*target, sensor, photon, rng, test, sums);
+      }
+      if (!hit && reference != nullptr && reference->mayHit(photon)) {
+        hit = reflectOnHit(*reference, sensor, photon, rng, nullptr, sums);
+      }
       if (hit) {
-        targetInteraction(*hit, sensor, photon, sums);
+        // reflectOnHit has moved, turned and weighted the photon.
       } else if (inside) {
         // The local estimate of the sun is taken before the photon scatters here.
-        if (collimated) sensor.tallyCollimationBackMC(photon, hw, sums);
-        photon.volumeScattering(hw, rng);
+        if (collimated) sensor.tallyCollimation(photon, kernel, w0, sums);
+        photon.scatter(kernel, w0, rng);
       } else {
         const BoundaryEvent event = boundary.outOfBoundOperation(photon, collimated, rng);
         if (event.isSkyTallied) Sensor::tallyBackMC(event.skyEnergy, sums);

@@ -17,6 +17,11 @@
 // sunlight reaching the target or the bottom unscattered and reflected to the sensor
 // would never be counted. The estimate counts in the direct scattered part.
 //
+// The loop is compiled once for each kind of target and each form of the water's
+// phase-function kernel (PhaseKernel.h), so that its hit tests, draws and values are
+// direct calls; a target's cheap test (mayHit) rules out most steps before the full
+// hit test.
+//
 // The tracer reads the scene only; any number of threads may trace with one tracer,
 // each into its own ChunkTally with its own photon and random stream.
 
@@ -65,9 +70,16 @@ class VisibilityTracer {
   static double reflectorSunEstimate(double weight, const Vec3& normal, double depth, const Sensor& sensor);
 
  private:
-  template <class TargetT>
+  // The photon loop, compiled for one kind of target and one phase-function kernel form.
+  template <class TargetT, class KernelT>
   void tracePhotons(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng, Photon& photon,
-                    ChunkTally& tally, const TargetT* target, const TargetT* reference) const;
+                    ChunkTally& tally, const TargetT* target, const TargetT* reference,
+                    const KernelT& kernel) const;
+  // The hit test of `object` for a step that may have met it, and the interaction on a
+  // hit; false when the step missed it.
+  template <class TargetT>
+  bool reflectOnHit(const TargetT& object, const Sensor& sensor, Photon& photon, Random& rng,
+                    LambertianTest* test, SensorTally& sums) const;
 
   const VisibilityScene& scene_;
 };

@@ -75,4 +75,14 @@ std::optional<PercentScatteringAngles> DualPhaseFunction::getPercentScatteringAn
   return angles;
 }
 
+PhaseKernel DualPhaseFunction::getKernel() const {
+  // With truncation off the T tables are copies of the untruncated ones.
+  phasekernel::SplineTables t{&TprobabilityIndex, thetas, TcumulativePFSpline, &thetaIndex, Tpf, TpfSpline};
+  if (isPFtruncated_) {
+    t.constantBelow = truncationAngle_;
+    t.constantValue = Tpf[0];
+  }
+  return phasekernel::makeTabulated(*this, t);
+}
+
 PhaseFunctionTable DualPhaseFunction::getTruncatedSPFarrays() const { return {thetas, Tpf, TcumulativePF}; }

@@ -32,6 +32,8 @@ class DualPhaseFunction final : public TableBasedPhaseFunction {
     return isPFtruncated_ ? getTruncatedScatteringAngle(xi) : getUntruncatedScatteringAngle(xi);
   }
   double getF() const override { return F_; }
+  // The truncated or untruncated splines, as getScatteringAngle and getSPF use them.
+  PhaseKernel getKernel() const override;
   // The untruncated angles enclosing 10 ... 50 % of the scattering, in degrees.
   std::optional<PercentScatteringAngles> getPercentScatteringAngles() const override;
 

@@ -1,5 +1,6 @@
 #include "orvel/phase/IsotropicPF.h"
 
+#include "orvel/phase/PhaseKernel.h"
 #include "shared/PhaseFormulas.h"
 
 IsotropicPF::IsotropicPF() {
@@ -20,3 +21,5 @@ std::vector<double> IsotropicPF::getSPFarrayForDisplay(int n) const {
 double IsotropicPF::getScatteringAngle(Random& rng) const {
   return PhaseFormulas::isotropicAngle(rng.uniform());
 }
+
+PhaseKernel IsotropicPF::getKernel() const { return phasekernel::Isotropic(); }

@@ -15,6 +15,8 @@ class IsotropicPF final : public PhaseFunction {
   PhaseFunctionTable getSPFarrays() const override { return tables_; }
   // theta = acos(1 - 2 xi).
   double getScatteringAngle(Random& rng) const override;
+  // Draws the cosine itself: the closed form before its arccos.
+  PhaseKernel getKernel() const override;
 
  private:
   PhaseFunctionTable tables_;  // grid angles, beta, P = (1 - cos theta)/2

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "orvel/phase/PhaseKernel.h"
 #include "shared/PhaseFormulas.h"
 
 OneTermHenyeyGreenstein::OneTermHenyeyGreenstein(double g) : g_(g) {
@@ -31,3 +32,5 @@ std::vector<double> OneTermHenyeyGreenstein::getSPFarrayForDisplay(int n) const 
 double OneTermHenyeyGreenstein::getScatteringAngle(Random& rng) const {
   return PhaseFormulas::henyeyGreensteinAngle(g_, rng.uniform());
 }
+
+PhaseKernel OneTermHenyeyGreenstein::getKernel() const { return phasekernel::HenyeyGreenstein(g_); }

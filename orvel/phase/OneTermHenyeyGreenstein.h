@@ -19,6 +19,8 @@ class OneTermHenyeyGreenstein final : public PhaseFunction {
   std::vector<double> getSPFarrayForDisplay(int n) const override;
   PhaseFunctionTable getSPFarrays() const override { return tables_; }
   double getScatteringAngle(Random& rng) const override;
+  // Draws the cosine itself: the closed form before its arccos.
+  PhaseKernel getKernel() const override;
 
   // P(theta) = (1 - g^2)/(2g) [1/(1 - g) - 1/sqrt(1 + g^2 - 2 g cos theta)].
   double getHGintegral(double theta) const;

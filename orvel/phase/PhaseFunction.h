@@ -28,6 +28,8 @@ using PhaseFunctionTable = std::array<PhaseFunctionAngles::Grid, 3>;
 // The angles (degrees) enclosing 10, 20, 30, 40 and 50 % of the scattering.
 using PercentScatteringAngles = std::array<double, 5>;
 
+class PhaseKernel;  // orvel/phase/PhaseKernel.h
+
 class PhaseFunction {
  public:
   virtual ~PhaseFunction() = default;
@@ -57,6 +59,11 @@ class PhaseFunction {
   // 2 pi beta(theta) sin(theta). Draws exactly one uniform number from `rng`; allocates
   // nothing.
   virtual double getScatteringAngle(Random& rng) const = 0;
+
+  // The model as the photon loops draw from and evaluate it (PhaseKernel.h): the same
+  // draws and values in a form without virtual calls, valid while the model lives. The
+  // default goes through the operations above; the library's models give their own.
+  virtual PhaseKernel getKernel() const;
 
  protected:
   PhaseFunction() = default;

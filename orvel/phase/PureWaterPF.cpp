@@ -1,5 +1,6 @@
 #include "orvel/phase/PureWaterPF.h"
 
+#include "orvel/phase/PhaseKernel.h"
 #include "shared/PhaseFormulas.h"
 
 PureWaterPF::PureWaterPF() {
@@ -22,3 +23,5 @@ std::vector<double> PureWaterPF::getSPFarrayForDisplay(int n) const {
 double PureWaterPF::getScatteringAngle(Random& rng) const {
   return PhaseFormulas::pureWaterAngle(rng.uniform());
 }
+
+PhaseKernel PureWaterPF::getKernel() const { return phasekernel::PureWater(); }

@@ -15,6 +15,8 @@ class PureWaterPF final : public PhaseFunction {
   std::vector<double> getSPFarrayForDisplay(int n) const override;
   PhaseFunctionTable getSPFarrays() const override { return tables_; }
   double getScatteringAngle(Random& rng) const override;
+  // Draws the cosine itself: the closed form before its arccos.
+  PhaseKernel getKernel() const override;
 
   // P(theta) = -cos^3(theta)/8 - 3 cos(theta)/8 + 1/2.
   static double getPureWaterIntegral(double theta);

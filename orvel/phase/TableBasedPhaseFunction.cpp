@@ -26,6 +26,14 @@ double TableBasedPhaseFunction::angleAtProbability(double d) const {
 
 double TableBasedPhaseFunction::getSPF(double theta) const { return splineSPF(theta); }
 
+phasekernel::SplineTables TableBasedPhaseFunction::splineTables() const {
+  return {&probabilityIndex, thetas, cumulativePFSpline, &thetaIndex, pf, pfSpline};
+}
+
+PhaseKernel TableBasedPhaseFunction::getKernel() const {
+  return phasekernel::makeTabulated(*this, splineTables());
+}
+
 std::vector<double> TableBasedPhaseFunction::getSPFarrayForDisplay(int n) const {
   return evaluateAtDisplayAngles(n, [&](double theta) { return splineSPF(theta); });
 }

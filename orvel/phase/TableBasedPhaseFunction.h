@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orvel/phase/PhaseFunction.h"
+#include "orvel/phase/PhaseKernel.h"
 #include "orvel/phase/TabulatePhaseFunction.h"
 #include "shared/SplineBracketIndex.h"
 
@@ -26,6 +27,8 @@ class TableBasedPhaseFunction : public PhaseFunction {
   PhaseFunctionTable getSPFarrays() const override { return {thetas, pf, cumulativePF}; }
   // The spline of theta over P at one uniform number.
   double getScatteringAngle(Random& rng) const override { return angleAtProbability(rng.uniform()); }
+  // The two splines, evaluated inline.
+  PhaseKernel getKernel() const override;
 
  protected:
   TableBasedPhaseFunction() : thetas(PhaseFunctionAngles::getHighlyPeakedAngleScheme()) {}
@@ -38,6 +41,8 @@ class TableBasedPhaseFunction : public PhaseFunction {
 
   // The untruncated spline answers.
   double splineSPF(double theta) const;
+  // The untruncated splines for a kernel: sampling over P, values over theta.
+  phasekernel::SplineTables splineTables() const;
   // The angle whose cumulative probability is d, kept within [0, pi] (a cubic piece may
   // overshoot the grid's ends by a little).
   double angleAtProbability(double d) const;

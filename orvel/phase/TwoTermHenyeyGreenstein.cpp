@@ -31,3 +31,7 @@ double TwoTermHenyeyGreenstein::getSPF(double theta) const {
 std::vector<double> TwoTermHenyeyGreenstein::getSPFarrayForDisplay(int n) const {
   return evaluateAtDisplayAngles(n, [&](double theta) { return getSPF(theta); });
 }
+
+PhaseKernel TwoTermHenyeyGreenstein::getKernel() const {
+  return phasekernel::makeTwoTermHenyeyGreenstein(*this, splineTables(), g1_, g2_, weight_);
+}

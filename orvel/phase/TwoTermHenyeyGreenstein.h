@@ -15,6 +15,8 @@ class TwoTermHenyeyGreenstein final : public TableBasedPhaseFunction {
 
   double getSPF(double theta) const override;
   std::vector<double> getSPFarrayForDisplay(int n) const override;
+  // Sampled through the table, valued in closed form.
+  PhaseKernel getKernel() const override;
 
  private:
   double g1_, g2_, weight_;

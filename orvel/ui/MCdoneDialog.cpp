@@ -9,17 +9,28 @@
 
 namespace orvelui {
 
-MCdoneDialog::MCdoneDialog(QWidget* mainWindow) : QDialog(mainWindow) {
+MCdoneDialog::MCdoneDialog(QWidget* mainWindow, const QString& caution) : QDialog(mainWindow) {
+  constexpr int kCautionHeight = 96;
+  const int extra = caution.isEmpty() ? 0 : kCautionHeight;
   setWindowTitle(QStringLiteral("Monte  Carlo  Computing"));
-  setFixedSize(267, 119);
+  setFixedSize(267, 119 + extra);
   setModal(false);
   paintLightGrey(this);
   auto* notice = new QLabel(QStringLiteral("MC  computing  done."), this);
   notice->setFont(boldFont(notice->font()));
   notice->setAlignment(Qt::AlignCenter);
   notice->setGeometry(10, 24, 247, 24);
+  if (!caution.isEmpty()) {
+    auto* note = new QLabel(caution, this);
+    note->setObjectName(QStringLiteral("caution"));
+    note->setWordWrap(true);
+    QFont small = note->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    note->setFont(small);
+    note->setGeometry(10, 56, 247, kCautionHeight);
+  }
   okButton_ = new QPushButton(QStringLiteral("O K"), this);
-  okButton_->setGeometry(93, 70, 80, 28);
+  okButton_->setGeometry(93, 70 + extra, 80, 28);
   okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }

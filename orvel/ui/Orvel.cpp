@@ -235,10 +235,12 @@ void Orvel::onFinished(const orvel::VisibilityResults& results) {
   lastResults_ = results;
   std::ostream& out = *out_;
   for (const std::string& line : orvel::runConsoleLines(results)) out << line << '\n';
+  const std::string caution = orvel::heavyTailNote(results.control);
+  if (!caution.empty()) out << caution << '\n';
   out.flush();
   messageTextField_->setText(QStringLiteral("Computing done in %1 sec.").arg(results.elapsedSeconds));
   setRunning(false);
-  auto* done = new MCdoneDialog(this);
+  auto* done = new MCdoneDialog(this, QString::fromStdString(caution));
   done->setAttribute(Qt::WA_DeleteOnClose);
   done->show();
   emit runEnded();

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "pallix/engine/ChannelTally.h"
+#include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/ParallelTracing.h"
 #include "pallix/engine/PhotonLoops.h"
 #include "pallix/engine/RunPlan.h"
@@ -30,15 +31,21 @@ CalibrationResult runCalibration(const RunSettings& settings, const RunContext& 
   CalibrationResult result;
   result.photons = N;
   for (std::int64_t i = 0; i < n; ++i) {
-    const double d = c.startDiffuser + static_cast<double>(i) * c.intervalDiffuser;
+    const double d = seriesValue(c.startDiffuser, c.endDiffuser, c.intervalDiffuser, i);
     const CalibrationSetup setup = initializeForBetaCalibration(c, d);
     ChannelTally tally(setup.betaSensor);
     traceChunks(
         1, N, settings.seed, {StreamMode::Calibration, static_cast<std::uint64_t>(i), 0}, context,
         setup.betaSensor,
-        [&setup](std::int64_t count, PallixSensor& sensor, Photon& photon, Random& rng) {
-          runForBetaCalibration(count, sensor, setup.betaLED, setup.betaCalibrationHousing, setup.minWeight,
-                                photon, rng);
+        [&setup, localEstimate = c.estimatorType == kLocalEstimate](std::int64_t count, PallixSensor& sensor,
+                                                                    Photon& photon, Random& rng) {
+          if (localEstimate)
+            runForBetaCalibrationLocalEstimate(count, sensor, setup.betaLED, setup.betaCalibrationHousing,
+                                               setup.betaCalibrationHousing.getHeight(), setup.minWeight,
+                                               photon, rng);
+          else
+            runForBetaCalibration(count, sensor, setup.betaLED, setup.betaCalibrationHousing, setup.minWeight,
+                                  photon, rng);
         },
         [&tally](std::int64_t, int, SubChunkTally<PallixSensor>&& part) { tally.add(part); });
 

@@ -6,7 +6,9 @@
 // (RunSettings.h): a run never sees edits made while it goes on.
 //
 // Units: lengths of the instrument housing in cm, lengths of the LED and detector
-// elements in mm, slant angles in degrees, half angles in 0.1 degree, c in 1/m.
+// elements in mm, slant angles in degrees, half angles in 0.1 degree, c in 1/m. The
+// range of every numeric setting is in SettingRanges.h; every initial value lies in it
+// (the Fournier-Forand parameters start at the phase-function draw's 4.0 and 1.15).
 
 #include <array>
 #include <cstdint>
@@ -46,9 +48,9 @@ struct Control {
   double g1 = 0.9;                        // two-term HG: first term's asymmetry parameter
   double g2 = -0.2;                       // two-term HG: second term's asymmetry parameter
   double g12Weight = 0.5;                 // two-term HG: weight of the first term
-  double JungeCoeff = 1.0;                // Fournier-Forand Junge slope
+  double JungeCoeff = 4.0;                // Fournier-Forand Junge slope (within 3.5 to 5)
   double forwardAngle = 0.01;             // first tabulated angle of the Fournier-Forand table [degree]
-  double realIndex = 1.1;                 // Fournier-Forand particle index relative to water
+  double realIndex = 1.15;                // Fournier-Forand particle index relative to water (above 1)
 
   // --- Instrument, source and detector, calibration and sweep. ---
   double pallixRadius = 4.3;       // instrument, a-tube, a-diffuser and face-plate radius [cm]
@@ -57,6 +59,7 @@ struct Control {
   double bottomPlateAlbedo = 0.0;  // reflectance of the face plate
   int sourceType = 0;              // LED angular distribution: 0 Gaussian, 1 Uniform
   int detectorType = 0;            // detector angular response: 0 Gaussian, 1 Uniform
+  int estimatorType = 1;           // detector tally: 0 analog (photons crossing the disk), 1 local estimate
   double startDiffuser = 2.0;      // first calibration diffuser distance [cm]
   double endDiffuser = 14.0;       // last calibration diffuser distance [cm]
   double intervalDiffuser = 0.5;   // step between diffuser distances [cm]

@@ -78,6 +78,21 @@ double HomogeneousWater::getPF(double theta) const {
   }
 }
 
+double HomogeneousWater::getPFAtCosine(double mu) const {
+  switch (pfType_) {
+    case 0:
+      return PhaseFormulas::henyeyGreensteinAtCosine(phase_.g, mu);
+    case 1:
+      return PhaseFormulas::twoTermHenyeyGreensteinAtCosine(phase_.g1, phase_.g2, phase_.g12Weight, mu);
+    case 3:
+      return PhaseFormulas::isotropic();
+    case 4:
+      return PhaseFormulas::pureWaterAtCosine(mu);
+    default:
+      return getPF(PhaseFormulas::clampedAcos(mu));
+  }
+}
+
 void HomogeneousWater::setTwoTermHGPF() { table_ = buildTwoTermHGTable(getPhaseParameters()); }
 
 void HomogeneousWater::setFournierForandPF(std::span<const double> angles, std::span<const double> values,

@@ -54,6 +54,10 @@ class HomogeneousWater {
   // normalised value (the Fournier-Forand expression times the table's normalisation),
   // so that values printed as beta are physical. Types 5 and 6 need their table.
   double getPF(double theta) const;
+  // The same value for the cosine mu of the scattering angle: the closed forms (types 0,
+  // 1, 3, 4) take the cosine as it is; the others go through acos(mu). For the local
+  // estimate toward a detector. No allocation.
+  double getPFAtCosine(double mu) const;
 
   // One sampled polar scattering angle [rad]: exactly one uniform draw. The medium must
   // be ready (isReadyForRun). No allocation.

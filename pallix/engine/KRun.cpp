@@ -2,6 +2,7 @@
 // water; k = weight / N.
 
 #include "pallix/engine/ChannelTally.h"
+#include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/ParallelTracing.h"
 #include "pallix/engine/PhotonLoops.h"
 #include "pallix/engine/RunPlan.h"
@@ -22,8 +23,12 @@ KResult runK(const RunSettings& settings, const RunContext& context) {
   ChannelTally tally(setup.aSensor);
   traceChunks(
       MAXIMUM, N / MAXIMUM, settings.seed, {StreamMode::KRun, 0, 0}, context, setup.aSensor,
-      [&setup](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
-        runForK(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng);
+      [&setup, localEstimate = settings.control.estimatorType == kLocalEstimate](
+          std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+        if (localEstimate)
+          runForKLocalEstimate(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng);
+        else
+          runForK(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng);
       },
       [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
         tally.add(part);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "shared/SinCos.h"
+
 namespace pallix {
 
 PallixSensor::PallixSensor(double center, double radius, double tilt, double halfFOV, int detectorType)
@@ -17,7 +19,8 @@ PallixSensor::PallixSensor(double center, double radius, double tilt, double hal
       radiusSquared_(radius * radius),
       sinTilt_(std::sin(tilt)),
       cosTilt_(std::cos(tilt)),
-      gaussianExponent_(0.0) {
+      gaussianExponent_(0.0),
+      area_(std::numbers::pi * radius * radius) {
   if (detectorType != kGaussian && detectorType != kUniform) {
     throw std::invalid_argument("Unknown detector type " + std::to_string(detectorType) +
                                 " (0 Gaussian, 1 Uniform).");
@@ -38,17 +41,39 @@ double PallixSensor::getIncidentAngle(const Vec3& d) const {
   return std::acos(std::clamp(cosIncident, -1.0, 1.0));
 }
 
+double PallixSensor::getResponse(const Vec3& direction) const {
+  const double incidentAngle = getIncidentAngle(direction);
+  if (detectorType_ == kGaussian) return std::exp(-gaussianExponent_ * incidentAngle * incidentAngle);
+  return incidentAngle < halfFOV_ ? 1.0 : 0.0;
+}
+
 void PallixSensor::tally(Photon& photon) {
-  const double incidentAngle = getIncidentAngle(photon.getDirection());
-  if (detectorType_ == kGaussian) {
-    photon.updateWeight(std::exp(-gaussianExponent_ * incidentAngle * incidentAngle));
-    ++event_;
-    weight_ += photon.getWeight();
-  } else if (incidentAngle < halfFOV_) {
+  const double response = getResponse(photon.getDirection());
+  if (detectorType_ == kGaussian || response > 0.0) {
+    photon.updateWeight(response);
     ++event_;
     weight_ += photon.getWeight();
   }
   photon.updateWeight(0.0);
+}
+
+PallixSensor::View PallixSensor::viewFrom(const Vec3& origin, Random& rng) const {
+  // A point uniform over the disk: r = radius sqrt(xi1), azimuth 2 pi xi2.
+  const double r = radius_ * std::sqrt(rng.uniform());
+  const SinCos azimuth = sinCosOfTurn(rng.uniform());
+  View view;
+  view.point = {center_ + r * azimuth.cos, r * azimuth.sin, 0.0};
+  const Vec3 path = minus(view.point, origin);
+  view.distance = norm(path);
+  view.direction = scaled(path, 1.0 / view.distance);
+  if (!(origin[2] > 0.0)) {
+    view.factor = 0.0;
+    return view;
+  }
+  // cos(theta_n) = origin z / distance: the path's cosine with the face normal.
+  const double cosNormal = origin[2] / view.distance;
+  view.factor = area_ * cosNormal / (view.distance * view.distance) * getResponse(view.direction);
+  return view;
 }
 
 }  // namespace pallix

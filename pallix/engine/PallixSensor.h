@@ -6,10 +6,20 @@
 // (type 1, acceptance half angle `halfFOV`, strict). A detector tallies the weights of
 // the photons it receives; with several threads each thread tallies into its own copy
 // and the copies are merged in a fixed order.
+//
+// Two estimators fill the tally (DetectorEstimator.h). The analog detector adds the
+// weight of each photon that crosses its disk (`tally`). The local estimate adds, from
+// every point where a photon is scattered or reflected, the expected weight that would
+// arrive from there straight onto the disk (`viewFrom` gives its geometric part,
+// `addEstimate` adds it); a photon that then crosses the disk ends without a tally
+// (`absorb`), so that nothing is tallied twice. The event count is the number of
+// tallies: photons the analog detector weighed, positive estimates added.
 
 #include <cstdint>
 
 #include "pallix/engine/Photon.h"
+#include "shared/Random.h"
+#include "shared/Vec3.h"
 
 namespace pallix {
 
@@ -50,9 +60,47 @@ class PallixSensor {
   // The angle between the reverse of `direction` and the viewing axis [rad].
   double getIncidentAngle(const Vec3& direction) const;
 
+  // The angular response to a photon arriving along `direction`: Gaussian
+  // exp(-ln 2 alpha^2 / halfFOV^2) at any incidence angle alpha, uniform 1 for alpha strictly
+  // below the half angle and 0 otherwise (the factor `tally` applies).
+  double getResponse(const Vec3& direction) const;
+
+  // The detector as seen from `origin`, for one point drawn uniformly on its disk (two
+  // uniform draws: radius, then azimuth):
+  //   point       the drawn point (z = 0)
+  //   direction   unit vector from `origin` to the point
+  //   distance    from `origin` to the point
+  //   factor      A cos(theta_n) / distance^2 x response(direction): the disk's area A
+  //               times the cosine between the face normal and the path, over the squared
+  //               distance (the projected solid angle the whole disk would subtend if it
+  //               were seen everywhere as from this point), times the angular response.
+  // Averaged over the drawn point, factor x f(direction) is the integral of
+  // f x response over the solid angle the disk subtends from `origin`. The factor is 0
+  // for an origin at or behind the face (z <= 0), which sees the disk edge-on.
+  struct View {
+    Vec3 point;
+    Vec3 direction;
+    double distance;
+    double factor;
+  };
+  View viewFrom(const Vec3& origin, Random& rng) const;
+
+  // Adds one local estimate; a positive one is counted.
+  void addEstimate(double contribution) {
+    if (contribution > 0.0) {
+      weight_ += contribution;
+      ++event_;
+    }
+  }
+
+  // Ends a photon that crossed the disk after an event whose local estimate has already
+  // counted that path: no tally, no count, weight 0.
+  static void absorb(Photon& photon) { photon.updateWeight(0.0); }
+
   double getWeight() const { return weight_; }
   void setWeight(double weight) { weight_ = weight; }
-  // The number of tallied photons.
+  // The number of tallies: photons tallied by the analog detector (`tally`), positive
+  // local estimates added (`addEstimate`).
   std::int64_t getEventCount() const { return event_; }
 
   // Adds another detector's tally (a thread's copy) to this one.
@@ -84,6 +132,7 @@ class PallixSensor {
   double sinTilt_;
   double cosTilt_;
   double gaussianExponent_;  // ln 2 / halfFOV^2 [1/rad^2], Gaussian type only
+  double area_;              // pi radius^2
   double weight_ = 0.0;
   std::int64_t event_ = 0;
 };

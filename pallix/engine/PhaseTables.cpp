@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "pallix/engine/Control.h"
+#include "pallix/engine/SettingRanges.h"
+#include "shared/Console.h"
 #include "shared/DataFiles.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFormulas.h"
@@ -176,14 +178,16 @@ double PhaseTable::sample(double xi) const {
 
 std::string petzoldFileName() { return resolveDataFile("phaseFunction/petzold.txt").string(); }
 
-PhaseFileTable readInstrumentPFfile(const std::string& fileName) {
+PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEndModelled) {
   // The shared reader, with the instrument's reading of line 2 (the whole line is the count).
+  PhaseFunctionFileTable read;
   try {
-    PhaseFunctionFileTable read = readPhaseFunctionFile(fileName, CountLine::WholeLine);
-    return {fileName, std::move(read.fileTheta), std::move(read.fileSPF)};
+    read = readPhaseFunctionFile(fileName, CountLine::WholeLine);
   } catch (const PhaseFunctionFileError& e) {
-    throw PhaseSettingError(e.what());
+    throw PhaseFileReadError(e.what(), e.reason());
   }
+  if (const auto warning = phaseTableCoverageWarning(read, fileName, forwardEndModelled)) console::message(*warning);
+  return {fileName, std::move(read.fileTheta), std::move(read.fileSPF)};
 }
 
 void checkDrawParameters(const PhaseParameters& p) {
@@ -198,6 +202,10 @@ void checkDrawParameters(const PhaseParameters& p) {
     throw PhaseSettingError("Junge Coefficient should be within 3.5 to 5.");
   }
   if (!(p.realIndex > 1.0)) throw PhaseSettingError("Real index relative to water must greater than 1.");
+  const std::pair<const char*, double> others[] = {{"g", p.g}, {"g1", p.g1}, {"g2", p.g2}, {"g12Weight", p.g12Weight}};
+  for (const auto& [name, value] : others) {
+    if (auto refusal = checkSettingRange(name, value)) throw PhaseSettingError(*refusal);
+  }
 }
 
 void checkRunParameters(int pfType, const PhaseParameters& p) {
@@ -366,7 +374,7 @@ std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameter
     case 6: {
       const std::string fileName = pfType == 5 ? petzoldFileName() : userFile;
       if (fileName.empty()) throw PhaseSettingError("No phase function file is chosen for \"Import  from  PF  file\".");
-      const PhaseFileTable file = readInstrumentPFfile(fileName);
+      const PhaseFileTable file = readInstrumentPFfile(fileName, pfType == 5);
       return normalisedFileTable(pfType, fileName, file.angles, file.values).table;
     }
     default:

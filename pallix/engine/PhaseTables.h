@@ -22,6 +22,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/SplineBracketIndex.h"
@@ -34,6 +35,18 @@ struct Control;
 class PhaseSettingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A phase-function file that cannot be read: what() is the reader's message, reason()
+// what is wrong with the file's content (empty for a file not found).
+class PhaseFileReadError : public PhaseSettingError {
+ public:
+  PhaseFileReadError(const std::string& what, std::string reason)
+      : PhaseSettingError(what), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // The phase-function parameters of the settings record (forwardAngle in degrees).
@@ -91,13 +104,17 @@ struct PhaseFunctionDrawing {
 std::string petzoldFileName();
 
 // Reads a phase-function file with the instrument's reader (the whole of line 2 is the
-// count). Throws PhaseSettingError with "File not found when loading file " or "I/O error
-// whenn loading file " and the name.
-PhaseFileTable readInstrumentPFfile(const std::string& fileName);
+// count), checked as the visibility simulator checks it (shared/PhaseFunctionFile.h).
+// Throws PhaseFileReadError with "File not found when loading file " or "I/O error
+// whenn loading file " and the name. A table that does not cover 0 to 180 degrees is
+// read with a warning on the message channel (`forwardEndModelled`: the Petzold table,
+// whose forward end is not warned about).
+PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEndModelled = false);
 
 // The dialog's checks, in its order, whatever the type: the forward angle within
-// [0.001, 1), the Junge slope within [3.5, 5], the real index above 1. Throws
-// PhaseSettingError with the dialog's message.
+// [0.001, 1), the Junge slope within [3.5, 5], the real index above 1, with the dialog's
+// messages; then g, g1, g2 and the weight within their ranges (SettingRanges.h). Throws
+// PhaseSettingError.
 void checkDrawParameters(const PhaseParameters& p);
 
 // The checks a run makes before it builds the table for `pfType`: the draw checks for

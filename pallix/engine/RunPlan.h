@@ -15,11 +15,17 @@ namespace pallix {
 inline constexpr int MAXIMUM = 100;
 
 // Number of values start, start + interval, ... of a calibration or a w0 sweep: the
-// integer part of (end - start) / interval, plus 1 (25 for 2 to 14 by 0.5). An end
-// below the start by less than one interval still gives one value. Returns 0 when the
-// settings give no positive count: an interval of 0 or below, an end below the start by
-// a whole interval or more, or values that are not finite or give more than 2^31 - 1.
+// integer part of (end - start) / interval, plus 1 (25 for 2 to 14 by 0.5), where a
+// quotient that differs from a whole number only by rounding counts as that number (0.1
+// to 0.3 by 0.1 gives three values). An end below the start by less than one interval
+// still gives one value. Returns 0 when the settings give no positive count: an interval
+// of 0 or below, an end below the start by a whole interval or more, or values that are
+// not finite or give more than 2^31 - 1.
 std::int64_t valueCount(double start, double end, double interval);
+
+// Value i of that series, start + i x interval, but never past the end by rounding (the
+// third value of 0.1 to 0.3 by 0.1 is 0.3).
+double seriesValue(double start, double end, double interval, std::int64_t i);
 
 // Progress after calibration distance i (0-based) of n: the integer part of (i + 1) * 100 / n.
 int calibrationProgress(std::int64_t i, std::int64_t n);

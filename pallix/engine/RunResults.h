@@ -3,11 +3,13 @@
 //
 // Every Monte Carlo number comes with its standard error, estimated from the spread
 // between the independent sub-chunks of the run (ChannelTally.h). Counts of photons are
-// those the result is reckoned over (Nphoton); `captured` counts the photons the
-// detector tallied.
+// those the result is reckoned over (Nphoton); `captured` counts the detector's tallies:
+// the photons the analog detector caught, or the positive contributions of the local
+// estimate (DetectorEstimator.h).
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -93,5 +95,18 @@ struct SweepResult {
 };
 
 using RunResult = std::variant<KResult, CalibrationResult, SingleRunResult, SweepResult>;
+
+// A result is flagged as unreliable when its relative standard error is above this, or
+// cannot be told (a value of 0, an error that is not a number).
+inline constexpr double kUnreliableRelativeError = 0.2;
+
+inline bool isUnreliable(const Estimate& e) { return !(e.relativeError() <= kUnreliableRelativeError); }
+
+// One line for each flagged result of `result`, in the order of the result's fields:
+// "beta = 1.2E-4 has a relative standard error of 35 % (above 20 %)", or
+// "beta = 0.0: the detector caught nothing", with the calibration distance or the w0 of
+// a sweep step in front where there is one ("w0 = 0.3: K = ..."). The a channel's E and
+// K are flagged together, through K.
+std::vector<std::string> unreliableResults(const RunResult& result);
 
 }  // namespace pallix

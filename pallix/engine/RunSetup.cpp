@@ -1,6 +1,10 @@
 #include "pallix/engine/RunSetup.h"
 
 #include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "pallix/engine/DetectorEstimator.h"
 
 namespace pallix {
 namespace {
@@ -40,9 +44,17 @@ Element betaSensorElement(const Control& c) {
           c.BfovSensorSliderValue};
 }
 
+// The detector estimator must be one of the two.
+void checkEstimator(const Control& c) {
+  if (c.estimatorType != kAnalogDetector && c.estimatorType != kLocalEstimate)
+    throw std::invalid_argument("Unknown detector estimator " + std::to_string(c.estimatorType) +
+                                " (0 analog, 1 local estimate).");
+}
+
 }  // namespace
 
 MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water) {
+  checkEstimator(control);
   // c, w0, the phase-function type and parameters, and a sampling table built for them.
   water.setForRun(control);
   // Attenuation lengths: mm -> 0.001 m x c, cm -> 0.01 m x c.
@@ -61,6 +73,7 @@ MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water)
 }
 
 KRunSetup initializeForK(const Control& control) {
+  checkEstimator(control);
   constexpr double mm = 0.1;  // mm -> cm
   return KRunSetup{
       control.aHeight,
@@ -71,6 +84,7 @@ KRunSetup initializeForK(const Control& control) {
 }
 
 CalibrationSetup initializeForBetaCalibration(const Control& control, double distance) {
+  checkEstimator(control);
   constexpr double mm = 0.1;  // mm -> cm
   return CalibrationSetup{
       control.minWeight,

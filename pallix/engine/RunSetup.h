@@ -53,13 +53,24 @@ struct CalibrationSetup {
 // Hands c, w0, the phase-function type and parameters to `water` (which builds the
 // sampling table they need, unless it holds one made for them), then builds both
 // channels for a medium run. Throws std::invalid_argument for element settings that
-// have no meaning (a Gaussian detector with a half angle of 0) and PhaseSettingError for
-// a phase function that cannot be built (a missing file, parameters out of range).
+// have no meaning (a Gaussian detector with a half angle of 0) or an unknown detector
+// estimator (all three set-ups), and PhaseSettingError for a phase function that cannot
+// be built (a missing file, parameters out of range).
 MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water);
 
 KRunSetup initializeForK(const Control& control);
 
 // The calibration set-up with the diffuser at `distance` cm from the face.
 CalibrationSetup initializeForBetaCalibration(const Control& control, double distance);
+
+// What the medium loop with the local estimate needs to know of a channel's housing: the
+// a-channel tube's diffuser at its height, the beta half-space without one; the face
+// plate is black when its albedo is 0.
+inline LocalEstimateGeometry localEstimateGeometry(const AHousingBoundary& housing) {
+  return {housing.getHeight(), !(housing.getBottomPlateAlbedo() > 0.0)};
+}
+inline LocalEstimateGeometry localEstimateGeometry(const BetaHousingBoundary& housing) {
+  return {kNoDiffuser, !(housing.getBottomPlateAlbedo() > 0.0)};
+}
 
 }  // namespace pallix

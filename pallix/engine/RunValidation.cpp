@@ -5,6 +5,7 @@
 
 #include "pallix/engine/RunPlan.h"
 #include "pallix/engine/RunSetup.h"
+#include "pallix/engine/SettingRanges.h"
 #include "shared/NumberText.h"
 
 namespace pallix {
@@ -39,6 +40,7 @@ std::optional<std::string> checkKRun(const RunSettings& settings) {
   return refusalOf([&]() -> std::optional<std::string> {
     // Every chunk traces N / MAXIMUM photons: fewer than MAXIMUM would trace none.
     if (c.Nphoton < MAXIMUM) return tooFewPhotons(c.Nphoton, MAXIMUM);
+    if (auto refusal = checkSettingRanges(c)) return refusal;
     (void)initializeForK(c);
     return std::nullopt;
   });
@@ -54,6 +56,7 @@ std::optional<std::string> checkCalibration(const RunSettings& settings) {
     if (!(c.startDiffuser > 0.0)) return "The first diffuser distance must be above 0 cm.";
     if (!(c.diffuserAlbedo > 0.0))
       return "The diffuser albedo must be above 0 for a beta calibration (the weighting divides by it).";
+    if (auto refusal = checkSettingRanges(c)) return refusal;
     (void)initializeForBetaCalibration(c, c.startDiffuser);
     return std::nullopt;
   });
@@ -83,6 +86,7 @@ std::optional<std::string> checkMediumRun(RunMode mode, const RunSettings& setti
       if (plan.beta.chunks > 0 && plan.beta.photonsPerChunk < 1)
         return tooFewPhotons(c.Nphoton, plan.beta.chunks);
     }
+    if (auto refusal = checkSettingRanges(c)) return refusal;
     (void)initializePallix(c, water);
     if (settings.channelBeta) return chooseWeighting(weighting, c).refusal;
     return std::nullopt;

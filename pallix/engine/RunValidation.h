@@ -2,7 +2,8 @@
 // Whether a run can start, and the message for the user when it cannot.
 //
 // Each check returns the reason the run is refused, or nothing: too few photons (fewer
-// than one, or fewer than the run's chunks), no positive count of diffuser distances or
+// than one, or fewer than the run's chunks), a setting outside its physical range
+// (SettingRanges.h), no positive count of diffuser distances or
 // w0 values, a first distance or a diffuser albedo without meaning for a calibration, no
 // channel selected, a missing or non-positive k when the a channel runs, no beta
 // repetition, element settings without meaning (a Gaussian detector with a half angle of

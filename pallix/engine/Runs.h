@@ -16,7 +16,9 @@
 // context.reportProgress(value, 100) on the calling thread, with the value the run's
 // plan gives after each chunk, distance or sweep step (RunPlan.h). A stop request is
 // honoured between sub-chunks: the run raises RunStopped and has changed nothing. An
-// exception thrown while tracing reaches the caller.
+// exception thrown while tracing reaches the caller. The detectors' tallies are formed
+// by the estimator the settings choose (Control::estimatorType): the analog detector or
+// the local estimate toward the detector (DetectorEstimator.h).
 //
 // A run writes nothing: no console line, no file. The library's warnings go to
 // context.warning, notes for the user (a weighting file that did not load) to

@@ -10,6 +10,7 @@
 
 #include "pallix/engine/AChannelAttenuation.h"
 #include "pallix/engine/ChannelTally.h"
+#include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/ParallelTracing.h"
 #include "pallix/engine/PhotonLoops.h"
 #include "pallix/engine/RunPlan.h"
@@ -36,6 +37,7 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
   const std::int64_t N = c.Nphoton;
   const SingleRunPlan plan = planSingleRun(settings.channelA, settings.channelBeta, c.betaRepetition, N);
   const MediumRunSetup setup = initializePallix(c, water);
+  const bool localEstimate = c.estimatorType == kLocalEstimate;
   SingleRunResult result;
 
   if (plan.a.chunks > 0) {
@@ -43,8 +45,12 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
     traceChunks(
         plan.a.chunks, plan.a.photonsPerChunk, settings.seed, {StreamMode::Single, 0, 0}, context,
         setup.aSensor,
-        [&setup, &water](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
-          runPallix(n, sensor, setup.aLED, setup.aHousing, water, setup.limits, photon, rng);
+        [&setup, &water, localEstimate](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+          if (localEstimate)
+            runPallixLocalEstimate(n, sensor, setup.aLED, setup.aHousing, water, setup.limits,
+                                   localEstimateGeometry(setup.aHousing), photon, rng);
+          else
+            runPallix(n, sensor, setup.aLED, setup.aHousing, water, setup.limits, photon, rng);
         },
         [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
           tally.add(part);
@@ -69,8 +75,12 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
     traceChunks(
         plan.beta.chunks, plan.beta.photonsPerChunk, settings.seed, {StreamMode::Single, 1, 0}, context,
         setup.betaSensor,
-        [&setup, &water](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
-          runPallix(n, sensor, setup.betaLED, setup.betaHousing, water, setup.limits, photon, rng);
+        [&setup, &water, localEstimate](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+          if (localEstimate)
+            runPallixLocalEstimate(n, sensor, setup.betaLED, setup.betaHousing, water, setup.limits,
+                                   localEstimateGeometry(setup.betaHousing), photon, rng);
+          else
+            runPallix(n, sensor, setup.betaLED, setup.betaHousing, water, setup.limits, photon, rng);
         },
         [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
           tally.add(part);

@@ -3,6 +3,7 @@
 
 #include "pallix/engine/AChannelAttenuation.h"
 #include "pallix/engine/ChannelTally.h"
+#include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/ParallelTracing.h"
 #include "pallix/engine/PhotonLoops.h"
 #include "pallix/engine/RunPlan.h"
@@ -32,7 +33,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
   result.hasA = settings.channelA;
   result.hasBeta = settings.channelBeta;
   for (std::int64_t i = 0; i < n; ++i)
-    result.points.emplace_back().w0 = c.startw0 + static_cast<double>(i) * c.intervalw0;
+    result.points.emplace_back().w0 = seriesValue(c.startw0, c.endw0, c.intervalw0, i);
 
   // One sweep step: the settings with this w0, fresh objects, all N photons in one chunk.
   const auto traceStep = [&](std::int64_t i, int channel) {
@@ -43,13 +44,18 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
     const PallixSensor& sensor = channel == 0 ? setup.aSensor : setup.betaSensor;
     const PallixLEDSource& led = channel == 0 ? setup.aLED : setup.betaLED;
     ChannelTally tally(sensor);
+    const bool localEstimate = c.estimatorType == kLocalEstimate;
     const auto trace = [&](const auto& housing) {
       traceChunks(
           1, N, settings.seed,
           {StreamMode::Sweep, static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(channel)}, context,
           sensor,
           [&](std::int64_t count, PallixSensor& part, Photon& photon, Random& rng) {
-            runPallix(count, part, led, housing, stepWater, setup.limits, photon, rng);
+            if (localEstimate)
+              runPallixLocalEstimate(count, part, led, housing, stepWater, setup.limits,
+                                     localEstimateGeometry(housing), photon, rng);
+            else
+              runPallix(count, part, led, housing, stepWater, setup.limits, photon, rng);
           },
           [&tally](std::int64_t, int, SubChunkTally<PallixSensor>&& part) { tally.add(part); });
     };

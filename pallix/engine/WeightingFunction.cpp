@@ -3,9 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <system_error>
 
 #include "shared/NumberText.h"
@@ -147,6 +145,7 @@ std::array<double, 2> getRsRd(const Control& control, double y) {
 }
 
 std::optional<WeightingTable> parseWeightingTable(std::string_view text) {
+  if (firstOverlongLine(text)) return std::nullopt;
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -212,12 +211,13 @@ std::string weightingLoadMessage(WeightingLoad result) {
 WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTable& table) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return WeightingLoad::FileNotFound;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return WeightingLoad::FileNotFound;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) return WeightingLoad::ReadError;
-  auto parsed = parseWeightingTable(contents.str());
+  std::string contents;
+  try {
+    contents = readTextFile(file);
+  } catch (const FileReadError& e) {
+    return e.kind() == FileReadError::Kind::NotFound ? WeightingLoad::FileNotFound : WeightingLoad::ReadError;
+  }
+  auto parsed = parseWeightingTable(contents);
   if (!parsed) return WeightingLoad::ReadError;
   table = std::move(*parsed);
   return WeightingLoad::Loaded;

@@ -49,8 +49,8 @@ struct WeightingTable {
   std::vector<double> relative;   // P / cos(theta_d)
 };
 
-// Reads the text of a weighting file. Returns nothing when a line is not three finite
-// numbers, when there are fewer lines than line 2 announces, when it announces fewer
+// Reads the text of a weighting file. Returns nothing when a line is longer than
+// kMaxTextLineLength, when a distance line is not three finite numbers, when there are fewer lines than line 2 announces, when it announces fewer
 // than two distances (a spline needs two points), or when the distances do not
 // strictly increase.
 std::optional<WeightingTable> parseWeightingTable(std::string_view text);
@@ -64,7 +64,8 @@ void saveWeighting(const std::filesystem::path& file, const WeightingTable& tabl
 enum class WeightingLoad { Loaded, FileNotFound, ReadError };
 
 // Reads and parses the weighting file: Loaded with `table` filled, or the reason it was
-// not (then `table` is left as it was).
+// not (then `table` is left as it was); a file larger than kMaxTextFileBytes is a
+// ReadError.
 WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTable& table);
 
 // The message a failed load shows ("" for a successful one).

@@ -142,7 +142,7 @@ TEST(OrvelPhase, BadInputFailsWithTheDialogsMessage) {
        "Error in reading phase function file. I/O error whenn loading file short.txt"},
       {{"phase", "--type", "6"}, "type 6 needs a phase-function file"},
       {{"phase", "--w0", "0.001"}, "below the pure-water scattering"},
-      {{"phase", "--g", "1"}, "between -1 and 1"},
+      {{"phase", "--g", "1"}, "--g: setting g: \"1.0\" must be in (-1.0, 1.0)"},
       {{"phase", "--spf", "no/such/folder/SPF.txt"}, "SPF.txt"},
       {{"phase", "--type", "7"}, "--type"},
       {{"phase", "--g", "abc"}, "--g"},

@@ -118,8 +118,8 @@ TEST_F(PallixCli, RefusalsExitWithOneAndAMessage) {
       {{"run", "--channels", "gamma", "--k", "0.1"}, "gamma"},
       {{"k", "--set", "Nphotons=5"}, "unknown setting \"Nphotons\""},
       {{"k", "--set", "BfovLEDSliderValue=101"}, "0..100"},
-      {{"calibrate", "--set", "intervalDiffuser=0"}, "No diffuser distance"},
-      {{"sweep", "--k", "0.1", "--set", "endw0=-1"}, "No w0 value"},
+      {{"calibrate", "--set", "intervalDiffuser=0"}, "setting intervalDiffuser: 0.0 must be greater than 0.0"},
+      {{"sweep", "--k", "0.1", "--set", "endw0=-1"}, "setting endw0: -1.0 must be in [0.0, 1.0]"},
   };
   for (const Case& c : cases) {
     const auto r = pallix(c.args);
@@ -130,24 +130,24 @@ TEST_F(PallixCli, RefusalsExitWithOneAndAMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "weighting.txt"));
 }
 
-TEST_F(PallixCli, AResultFileThatCannotBeWrittenFailsTheCommand) {
-  // A folder that is not empty stands where each file would go.
+TEST_F(PallixCli, AResultFileThatCannotBeWrittenFailsTheCommandBeforeItRuns) {
+  // A folder that is not empty stands where each file would go; the command finds out
+  // before it traces anything, so it prints no console line.
   std::filesystem::create_directories(dir_ / "weighting.txt" / "occupied");
   std::filesystem::create_directories(dir_ / "batchResult.txt" / "occupied");
   struct Case {
     std::vector<std::string> args;
     const char* message;
-    std::size_t lines;  // console lines printed before the failure
   };
   const Case cases[] = {
-      {{"calibrate", "--set", "Nphoton=100", "--seed", "1"}, "The weighting function was not saved: ", 25},
-      {{"sweep", "--k", "0.1", "--set", "Nphoton=100", "--seed", "1"}, "The batch result was not saved: ", 0},
+      {{"calibrate", "--set", "Nphoton=100", "--seed", "1"}, "The weighting function was not saved: "},
+      {{"sweep", "--k", "0.1", "--set", "Nphoton=100", "--seed", "1"}, "The batch result was not saved: "},
   };
   for (const Case& c : cases) {
     const auto r = pallix(c.args);
     EXPECT_EQ(r.status, 1) << c.args[0];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(linesOf(r.out).size(), c.lines) << r.out;
+    EXPECT_EQ(r.out, "") << c.args[0];
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "weighting.txt"));
 }

@@ -1,6 +1,7 @@
 // `pallix` against the outputs of the program as it was before its engine returned its
 // results as values: the same console text and files, byte for byte, for fixed seeds, on
-// one thread and on two.
+// one thread and on two. The outputs were made with the analog detector, which each
+// command asks for (the local estimate is the initial estimator).
 //
 // The five commands run in order in one empty folder, so that the two beta runs read the
 // weighting file the calibration wrote.
@@ -27,19 +28,22 @@ struct GoldenCommand {
 
 const std::vector<GoldenCommand>& commands() {
   static const std::vector<GoldenCommand> list = {
-      {{"k", "--quiet", "--seed", "3", "--set", "Nphoton=100000"}, "pallix_k.out", {}},
-      {{"calibrate", "--quiet", "--seed", "5", "--set", "Nphoton=20000"},
+      {{"k", "--quiet", "--seed", "3", "--estimator", "analog", "--set", "Nphoton=100000"},
+       "pallix_k.out",
+       {}},
+      {{"calibrate", "--quiet", "--seed", "5", "--estimator", "analog", "--set", "Nphoton=20000"},
        "pallix_calibrate.out",
        {{"weighting.txt", "pallix_calibrate_weighting.txt"}}},
-      {{"run", "--quiet", "--channels", "a,beta", "--k", "0.02", "--seed", "9", "--set", "Nphoton=200000"},
+      {{"run", "--quiet", "--channels", "a,beta", "--k", "0.02", "--seed", "9", "--estimator", "analog",
+        "--set", "Nphoton=200000"},
        "pallix_run.out",
        {}},
-      {{"run", "--quiet", "--channels", "beta", "--seed", "9", "--set", "Nphoton=100000", "--set",
-        "betaRepetition=3"},
+      {{"run", "--quiet", "--channels", "beta", "--seed", "9", "--estimator", "analog", "--set",
+        "Nphoton=100000", "--set", "betaRepetition=3"},
        "pallix_run_beta.out",
        {}},
-      {{"sweep", "--quiet", "--channels", "a,beta", "--k", "0.02", "--seed", "13", "--set", "Nphoton=20000",
-        "--set", "startw0=0.5", "--set", "endw0=0.9", "--set", "intervalw0=0.2"},
+      {{"sweep", "--quiet", "--channels", "a,beta", "--k", "0.02", "--seed", "13", "--estimator", "analog",
+        "--set", "Nphoton=20000", "--set", "startw0=0.5", "--set", "endw0=0.9", "--set", "intervalw0=0.2"},
        "pallix_sweep.out",
        {{"batchResult.txt", "pallix_sweep_batchResult.txt"}}},
   };

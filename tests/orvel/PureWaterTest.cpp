@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -20,13 +21,20 @@ TEST(PureWater, TableValuesAtTheTableWavelengths) {
   EXPECT_EQ(PureWater::kWavelengths.back(), 800);
 }
 
-TEST(PureWater, BetweenAndBeyondTheTable) {
-  // Between neighbours the spline stays near them; beyond the ends the end pieces go on.
+TEST(PureWater, BetweenTheTableWavelengthsOnlyAndNothingBeyond) {
+  // Between neighbours the spline stays near them.
   const double b = PureWater::scattering(555);
   EXPECT_GT(b, 0.0018);
   EXPECT_LT(b, 0.0019);
-  EXPECT_GT(PureWater::scattering(340), PureWater::scattering(350));
-  EXPECT_TRUE(std::isfinite(PureWater::absorption(900)));
+  // Beyond the ends an extended end piece would give numbers without meaning (a negative
+  // absorption at 1 nm): there are none.
+  for (const double nm : {349.9, 340.0, 1.0, -550.0, 800.1, 900.0, std::nan("")}) {
+    EXPECT_FALSE(PureWater::isInTable(nm)) << nm;
+    EXPECT_THROW(PureWater::absorption(nm), std::out_of_range) << nm;
+    EXPECT_THROW(PureWater::scattering(nm), std::out_of_range) << nm;
+  }
+  EXPECT_GT(PureWater::absorption(350.0), 0.0);
+  EXPECT_GT(PureWater::absorption(800.0), 0.0);
 }
 
 }  // namespace

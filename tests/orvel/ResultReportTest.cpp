@@ -146,6 +146,25 @@ TEST_F(ResultReportTest, ConditionsOfAFiniteBottomReferenceDiskAndNoWaterOrTarge
       << text;
 }
 
+TEST_F(ResultReportTest, SeaWaterLineNamesTheRunsWavelength) {
+  const struct {
+    int wavelength;
+    double a, b;
+    const char* line;
+  } cases[] = {
+      {550, 0.0638, 0.0019, "Sea water of a(550nm) = 0.0638 and b(550nm) = 0.0019 is included.\n"},
+      {440, 0.0145, 0.0049, "Sea water of a(440nm) = 0.0145 and b(440nm) = 0.0049 is included.\n"},
+      {800, 2.07, 4.0e-4, "Sea water of a(800nm) = 2.07 and b(800nm) = 4.0E-4 is included.\n"},
+  };
+  for (const auto& c : cases) {
+    results.control.wavelength = c.wavelength;
+    results.control.aWater = c.a;
+    results.control.bWater = c.b;
+    const std::string text = joined(conditionsReportLines(results));
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+  }
+}
+
 TEST_F(ResultReportTest, EachPhaseFunctionTypeDescribesItsOwnParameters) {
   results.control.userPFfile = "kelp.txt";
   const std::string blocks[] = {

@@ -582,6 +582,25 @@ Control everyFeature() {
   return k;
 }
 
+TEST(VisibilityRunReport, CautionsOnlyAboutUntruncatedForwardPeakedPhaseFunctions) {
+  struct Case {
+    int pfType;
+    bool truncated;
+    bool caution;
+  };
+  for (const Case c : {Case{2, false, true}, Case{5, false, true}, Case{2, true, false}, Case{5, true, false},
+                       Case{0, false, false}, Case{3, false, false}, Case{4, false, false}}) {
+    Control control;
+    control.pfType = c.pfType;
+    control.isPFtruncated = c.truncated;
+    const std::string note = heavyTailNote(control);
+    EXPECT_EQ(!note.empty(), c.caution) << c.pfType << " " << c.truncated;
+    if (c.caution) {
+      EXPECT_NE(note.find(Control::pfName[static_cast<std::size_t>(c.pfType)]), std::string::npos);
+    }
+  }
+}
+
 TEST(VisibilityRunThreads, SameSeedGivesTheSameNumbersOnAnyNumberOfThreads) {
   const Control k = everyFeature();
   const Traced one = traceRun(k, 7, 1);

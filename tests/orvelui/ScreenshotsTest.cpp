@@ -19,6 +19,7 @@
 
 #include "RecordingPrompts.h"
 #include "orvel/ui/Debugging.h"
+#include "orvel/engine/ResultReport.h"
 #include "orvel/ui/MCdoneDialog.h"
 #include "orvel/ui/Orvel.h"
 #include "orvel/ui/QuitDialog.h"
@@ -81,6 +82,12 @@ TEST(Screenshots, ANewUsersTour) {
   ASSERT_EQ(done.size(), 1);
   shoot(*done[0], "08-run-done-notice");
   done[0]->close();
+  orvel::Control petzold;
+  petzold.pfType = 5;  // average particle, forward peak not truncated
+  MCdoneDialog cautioned(&window, QString::fromStdString(orvel::heavyTailNote(petzold)));
+  cautioned.show();
+  shoot(cautioned, "08b-run-done-notice-with-caution");
+  cautioned.close();
 
   QTest::mouseClick(window.button(Command::Visualization), Qt::LeftButton);
   shoot(*window.radianceGraph(), "09-radiance-graph");

@@ -102,6 +102,18 @@ TEST_F(SmallDialogs, CompletionNoticeIsNotModal) {
   EXPECT_FALSE(done.isVisible());
 }
 
+TEST_F(SmallDialogs, CompletionNoticeShowsACautionBetweenTheNoticeAndOk) {
+  MCdoneDialog done(&owner, QStringLiteral("Note: a caution about the results."));
+  done.show();
+  const auto* caution = done.findChild<QLabel*>(QStringLiteral("caution"));
+  ASSERT_NE(caution, nullptr);
+  EXPECT_TRUE(caution->isVisible());
+  EXPECT_TRUE(caution->wordWrap());
+  EXPECT_GT(done.height(), 119);
+  EXPECT_GT(done.okButton()->y(), caution->geometry().bottom());
+  EXPECT_LE(done.okButton()->geometry().bottom(), done.height());
+}
+
 class TestWindow : public ::testing::Test {
  protected:
   void ok() { QTest::mouseClick(window.okButton(), Qt::LeftButton); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pallix/engine/DetectorEstimator.h"
+
 namespace pallix {
 namespace {
 
@@ -18,6 +20,7 @@ TEST(ControlTest, InitialValuesOfSettingsThatRunsDependOn) {
   EXPECT_EQ(c.pfName[4], "Pure  water");
   EXPECT_EQ(c.pfName[6], "Import  from  PF  file");
   EXPECT_EQ(c.betaScatteringAngleDegrees(), 142);
+  EXPECT_EQ(c.estimatorType, kLocalEstimate);
 }
 
 TEST(ControlTest, GeometryValuesLieWithinTheirSliderBounds) {

@@ -181,8 +181,9 @@ TEST(HomogeneousWaterTest, RunTableFitsTheSettingsAndIsNeverSwappedUnderARun) {
 }
 
 TEST(HomogeneousWaterTest, SettingsThatAllowNoTableRefuseTheRun) {
-  Control settings;  // the initial Junge slope of 1.0 is outside the dialog's 3.5..5
+  Control settings;
   settings.pfType = 2;
+  settings.JungeCoeff = 1.0;  // outside the dialog's 3.5..5
   HomogeneousWater water;
   try {
     water.setForRun(settings);

@@ -21,6 +21,11 @@ TEST(RunPlanValueCount, CountsDistancesAndW0Values) {
       {2.0, 14.0, 0.5, 25},    // the initial calibration distances
       {0.1, 0.9, 0.1, 9},      // the initial sweep
       {3.0, 14.0, 0.5, 23},    // the environment dialog's first distance
+      {0.1, 0.3, 0.1, 3},      // (0.3 - 0.1) / 0.1 rounds to 1.9999999999999998: the end counts
+      {0.1, 0.7, 0.2, 4},      // 2.9999999999999996
+      {0.3, 0.9, 0.2, 4},      // 3.0000000000000004
+      {0.0, 1.0, 0.1, 11},
+      {0.1, 0.35, 0.1, 3},     // 2.5 intervals: the integer part
       {0.5, 0.45, 0.1, 1},     // end below the start by less than one interval: one value
       {0.5, 0.5, 0.1, 1},      // a single value
       {1.0, 0.5, 0.5, 0},      // end below the start by a whole interval: none
@@ -33,6 +38,26 @@ TEST(RunPlanValueCount, CountsDistancesAndW0Values) {
   for (const Case& c : cases)
     EXPECT_EQ(valueCount(c.start, c.end, c.interval), c.count)
         << c.start << " to " << c.end << " by " << c.interval;
+}
+
+TEST(RunPlanValueCount, TheLastValueIsTheEndNotItsRounding) {
+  struct Case {
+    double start, end, interval;
+    std::int64_t i;
+    double value;
+  };
+  const Case cases[] = {
+      {0.1, 0.3, 0.1, 2, 0.3},  // 0.1 + 2 x 0.1 is 0.30000000000000004
+      {0.3, 0.9, 0.2, 3, 0.9},  // 0.3 + 3 x 0.2 is 0.9000000000000001
+      {0.1, 0.7, 0.2, 3, 0.7},  // 0.7000000000000001
+      {0.1, 0.9, 0.1, 1, 0.2},
+      {2.0, 14.0, 0.5, 24, 14.0},
+      {0.5, 0.45, 0.1, 0, 0.5},  // one value below the end: the start
+  };
+  for (const Case& c : cases) {
+    EXPECT_LT(c.i, valueCount(c.start, c.end, c.interval));
+    EXPECT_EQ(seriesValue(c.start, c.end, c.interval, c.i), c.value) << c.start << " + " << c.i << " x " << c.interval;
+  }
 }
 
 TEST(RunPlanSingleRun, ChunksPerChannel) {

@@ -351,6 +351,23 @@ TEST(Runs, SweepResultsAndTheirBatchFile) {
   EXPECT_EQ(lines[19], "1.0\t0.9\t" + numtext::formatS(r.points[8].beta.value));
 }
 
+TEST(Runs, BetaRisesWithW0InASweepAtTheInitialSettings) {
+  // The initial settings (the local estimate toward the detector) with half the photons:
+  // each step of 0.1 in w0 raises beta by 12 % or more, several of its standard errors.
+  Recorder rec;
+  RunSettings s = sweepSettings(500000, false, true);
+  const auto r = performAs<SweepResult>(s, rec);
+  ASSERT_EQ(r.points.size(), 9u);
+  for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+    const Estimate& lower = r.points[i].beta;
+    const Estimate& upper = r.points[i + 1].beta;
+    EXPECT_LT(upper.relativeError(), 0.05) << "w0 = " << r.points[i + 1].w0;
+    EXPECT_GT(upper.value - lower.value, 2 * std::hypot(upper.error, lower.error))
+        << "w0 = " << r.points[i].w0 << " to " << r.points[i + 1].w0 << ": " << lower.value << " +- "
+        << lower.error << ", " << upper.value << " +- " << upper.error;
+  }
+}
+
 TEST(Runs, SweepOfOneChannelAdvancesElevenPerRun) {
   Recorder rec;
   const auto r = performAs<SweepResult>(sweepSettings(500, true, false), rec);
@@ -524,6 +541,40 @@ TEST(Runs, WithoutScatteringKIsAboveCByThePathExcess) {
   const double sigmaK = std::sqrt(1.0 / (nk * a.E.value) + 1.0 / nk) / twoWay;
   EXPECT_GT(a.K.value, s.control.c + 5 * sigmaK);
   EXPECT_LT(a.K.value, s.control.c / std::cos(40.0 * kPi / 180.0) + 5 * sigmaK);
+}
+
+TEST(UnreliableResults, AreFlaggedAboveTwentyPercentRelativeError) {
+  SingleRunResult single;
+  single.a = AChannelResult{{0.9, 0.01}, {0.35, 0.071}};  // K at 20.3 %
+  single.beta = BetaChannelResult{};
+  single.beta->beta = {1.5e-3, 2.9e-4};  // 19.3 %: not flagged
+  SweepResult sweep;
+  sweep.hasA = false;
+  sweep.hasBeta = true;
+  sweep.points = {SweepPoint{}, SweepPoint{}};
+  sweep.points[0].w0 = 0.1;
+  sweep.points[0].beta = {0.0, 0.0};
+  sweep.points[1].w0 = 0.30000000000000004;
+  sweep.points[1].beta = {2e-4, 1e-4};
+  sweep.points[1].K = {0.0, 0.0};  // the a channel was not swept: never flagged
+  CalibrationResult calibration;
+  calibration.points = {CalibrationPoint{2.0, {3e-18, 1e-17}, 0.0, 5}, CalibrationPoint{6.5, {0.014, 1e-4}, 0.0, 9}};
+  struct Case {
+    const char* what;
+    RunResult result;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"k within its error", KResult{{1e-3, 1e-5}}, {}},
+      {"k with one chunk only", KResult{{1e-3, std::nan("")}}, {"k = 0.001 has no standard error (too few chunks)"}},
+      {"single run", single, {"K = 0.35 has a relative standard error of 20 % (above 20 %)"}},
+      {"sweep",
+       sweep,
+       {"w0 = 0.1: beta = 0.0: the detector caught nothing",
+        "w0 = 0.3: beta = 2.0E-4 has a relative standard error of 50 % (above 20 %)"}},
+      {"calibration", calibration, {"distance 2.0 cm: W = 3.0E-18 has a relative standard error of 333 % (above 20 %)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unreliableResults(c.result), c.lines) << c.what;
 }
 
 TEST(BatchResultFile, AFailedSaveLeavesNoFileAndRaises) {

@@ -3,8 +3,9 @@
 //
 // Each run is small (a few thousand photons, a few dozen detected), so that a hundred
 // seeds take little time; with a hundred seeds the spread is known to about 7 %, well
-// inside the accepted ratio of 0.8 to 1.25. The seeds are fixed: the test is
-// deterministic.
+// inside the accepted ratio of 0.8 to 1.25. Every run is made with both detector
+// estimators, the analog detector and the local estimate. The seeds are fixed: the test
+// is deterministic.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/Runs.h"
 
 namespace pallix {
@@ -36,35 +38,29 @@ WeightingInput flatWeighting() {
 struct Case {
   const char* what;
   std::vector<std::string> names;  // of the estimates the run gives, in order
-  std::function<std::vector<Estimate>(std::uint64_t seed, const RunContext&)> run;
+  std::function<std::vector<Estimate>(RunSettings s, const RunContext&)> run;
 };
 
 std::vector<Case> cases() {
   return {
       {"k run of 10000 photons",
        {"k"},
-       [](std::uint64_t seed, const RunContext& context) {
-         RunSettings s;
+       [](RunSettings s, const RunContext& context) {
          s.control.Nphoton = 10000;
-         s.seed = seed;
          return std::vector<Estimate>{runK(s, context).k};
        }},
       {"calibration of 10000 photons at 6.5 cm",
        {"W"},
-       [](std::uint64_t seed, const RunContext& context) {
-         RunSettings s;
+       [](RunSettings s, const RunContext& context) {
          s.control.Nphoton = 10000;
          s.control.startDiffuser = s.control.endDiffuser = 6.5;
-         s.seed = seed;
          return std::vector<Estimate>{runCalibration(s, context).points.at(0).W};
        }},
       {"a channel of 10000 photons",
        {"E", "K"},
-       [](std::uint64_t seed, const RunContext& context) {
-         RunSettings s;
+       [](RunSettings s, const RunContext& context) {
          s.control.Nphoton = 10000;
          s.k = 0.001;
-         s.seed = seed;
          const AChannelResult a = *runSingle(s, {}, context).a;
          return std::vector<Estimate>{a.E, a.K};
        }},
@@ -72,8 +68,7 @@ std::vector<Case> cases() {
       // detector: a few dozen per run.
       {"beta channel of 20000 photons in two repetitions",
        {"beta"},
-       [](std::uint64_t seed, const RunContext& context) {
-         RunSettings s;
+       [](RunSettings s, const RunContext& context) {
          s.control.Nphoton = 20000;
          s.control.betaRepetition = 2;
          s.control.pfType = 3;
@@ -81,7 +76,6 @@ std::vector<Case> cases() {
          s.control.w0 = 0.9;
          s.channelA = false;
          s.channelBeta = true;
-         s.seed = seed;
          static const WeightingInput weighting = flatWeighting();
          return std::vector<Estimate>{runSingle(s, weighting, context).beta->beta};
        }},
@@ -91,35 +85,40 @@ std::vector<Case> cases() {
 TEST(StandardErrors, MatchTheSpreadOverSeeds) {
   RunContext context;
   context.threads = 1;
-  for (const Case& c : cases()) {
-    const std::size_t n = c.names.size();
-    std::vector<std::vector<double>> values(n);
-    std::vector<double> sumErrors(n);
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-      const std::vector<Estimate> estimates = c.run(static_cast<std::uint64_t>(seed), context);
-      ASSERT_EQ(estimates.size(), n) << c.what;
+  for (const int estimator : {kAnalogDetector, kLocalEstimate})
+    for (const Case& c : cases()) {
+      const std::string what = std::string(c.what) + ", " + kEstimatorNames[estimator] + " estimator";
+      const std::size_t n = c.names.size();
+      std::vector<std::vector<double>> values(n);
+      std::vector<double> sumErrors(n);
+      for (int seed = 1; seed <= kSeeds; ++seed) {
+        RunSettings settings;
+        settings.control.estimatorType = estimator;
+        settings.seed = static_cast<std::uint64_t>(seed);
+        const std::vector<Estimate> estimates = c.run(settings, context);
+        ASSERT_EQ(estimates.size(), n) << what;
+        for (std::size_t i = 0; i < n; ++i) {
+          ASSERT_TRUE(std::isfinite(estimates[i].value) && std::isfinite(estimates[i].error))
+              << what << ", " << c.names[i] << ", seed " << seed;
+          values[i].push_back(estimates[i].value);
+          sumErrors[i] += estimates[i].error;
+        }
+      }
       for (std::size_t i = 0; i < n; ++i) {
-        ASSERT_TRUE(std::isfinite(estimates[i].value) && std::isfinite(estimates[i].error))
-            << c.what << ", " << c.names[i] << ", seed " << seed;
-        values[i].push_back(estimates[i].value);
-        sumErrors[i] += estimates[i].error;
+        double mean = 0.0;
+        for (double v : values[i]) mean += v / kSeeds;
+        double squares = 0.0;
+        for (double v : values[i]) squares += (v - mean) * (v - mean);
+        const double spread = std::sqrt(squares / (kSeeds - 1));
+        const double meanError = sumErrors[i] / kSeeds;
+        ASSERT_GT(meanError, 0.0) << what << ", " << c.names[i];
+        const double ratio = spread / meanError;
+        EXPECT_GT(ratio, 0.8) << what << ", " << c.names[i] << ": spread " << spread << ", mean error "
+                              << meanError;
+        EXPECT_LT(ratio, 1.25) << what << ", " << c.names[i] << ": spread " << spread << ", mean error "
+                               << meanError;
       }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      double mean = 0.0;
-      for (double v : values[i]) mean += v / kSeeds;
-      double squares = 0.0;
-      for (double v : values[i]) squares += (v - mean) * (v - mean);
-      const double spread = std::sqrt(squares / (kSeeds - 1));
-      const double meanError = sumErrors[i] / kSeeds;
-      ASSERT_GT(meanError, 0.0) << c.what << ", " << c.names[i];
-      const double ratio = spread / meanError;
-      EXPECT_GT(ratio, 0.8) << c.what << ", " << c.names[i] << ": spread " << spread << ", mean error "
-                            << meanError;
-      EXPECT_LT(ratio, 1.25) << c.what << ", " << c.names[i] << ": spread " << spread << ", mean error "
-                             << meanError;
-    }
-  }
 }
 
 }  // namespace

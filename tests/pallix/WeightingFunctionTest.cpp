@@ -123,6 +123,8 @@ TEST(WeightingFile, RejectsBadContent) {
       {"decreasing distance", weightingText({"2.5\t1.0\t0.5", "2.0\t1.0\t0.5"}, "2")},
       {"not a finite number", weightingText({"2.0\tNaN\t0.5", "2.5\t1.0\t0.5"}, "2")},
       {"empty data line", weightingText({"2.0\t1.0\t0.5", ""}, "2")},
+      {"a line longer than a line may be",
+       weightingText({"2.0\t1.0\t0.5" + std::string(kMaxTextLineLength, ' '), "2.5\t1.0\t0.5"}, "2")},
       {"no count line", "NO medium weighting function\n"},
       {"empty file", ""},
   };
@@ -200,6 +202,10 @@ TEST_F(WeightingLoadTest, ReadsTheFileAndReportsWhyItDidNot) {
   EXPECT_EQ(loaded.table.distance, constantTable(1.0).distance);
 
   writeTextFileAtomically(file(), weightingText({"2.0\t1.0\t0.5"}, "1"));
+  EXPECT_EQ(readWeightingInput(file()).load, WeightingLoad::ReadError);
+  // A file larger than any weighting table is not read to its end.
+  writeTextFileAtomically(file(), weightingText({"2.0\t1.0\t0.5", "2.5\t1.0\t0.5"}, "2") +
+                                      std::string(kMaxTextFileBytes, '\n'));
   EXPECT_EQ(readWeightingInput(file()).load, WeightingLoad::ReadError);
   EXPECT_EQ(weightingLoadMessage(WeightingLoad::ReadError), "I/O error whenn loading file (weighting.txt)");
   EXPECT_EQ(weightingLoadMessage(WeightingLoad::FileNotFound), "File not found when loading file (weighting.txt)");

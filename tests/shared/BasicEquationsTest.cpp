@@ -131,7 +131,7 @@ TEST(BasicEquations, DirectRotationAgreesWithRotationThroughAngles) {
   std::vector<Vec3> directions;
   for (int i = 0; i < 20000; ++i) directions.push_back(randomDirection(rng));
   for (double sign : {1.0, -1.0}) {
-    for (double gap : {0.0, 1e-12, 5e-8, 1e-7, 1.0000001e-7, 2e-7, 1e-6, 1e-5, 1e-3}) {
+    for (double gap : {0.0, 1e-12, 5e-8, 1e-7, 1.0000001e-7, 1.99e-7, 2e-7, 2.01e-7, 1e-6, 1e-5, 1e-3}) {
       for (int i = 0; i < 50; ++i) directions.push_back(directionWithZ(sign * (1.0 - gap), rng));
     }
   }
@@ -152,6 +152,25 @@ TEST(BasicEquations, DirectRotationReportsNonUnitVectorsLikeTheAngles) {
   const auto [t0, p0] = be::getAnglesFromDirectionVector(v);
   expectVecNear(be::rotateDirection(v, 0.3, 1.1), be::computeDirection(t0, p0, 0.3, 1.1), 1e-15);
   EXPECT_EQ(capture.messages(), kNormMessage + kNormMessage);
+}
+
+// The rotation tests the length without a square root where it surely passes; the
+// message still comes exactly for a length 1e-7 or more away from 1, on either side of
+// the shortcut's own bound.
+TEST(BasicEquations, DirectRotationReportsTheSameLengthsAsTheAngles) {
+  for (double offset : {0.0, 0.9e-7, 0.95e-7, 0.99e-7, 1.01e-7, 1.5e-7, 1e-3}) {
+    for (double sign : {1.0, -1.0}) {
+      const double length = 1.0 + sign * offset;
+      const Vec3 v{0.6 * length, 0.0, 0.8 * length};
+      console::Capture angles;
+      be::getAnglesFromDirectionVector(v);
+      const std::string expected = angles.messages();
+      console::Capture rotation;
+      be::rotateDirection(v, 0.3, 1.1);
+      EXPECT_EQ(rotation.messages(), expected) << "length " << length;
+      EXPECT_EQ(expected.empty(), std::abs(length - 1.0) < 1e-7) << "length " << length;
+    }
+  }
 }
 
 TEST(BasicEquations, NewDirectionCosineAboutTheOldDirection) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "shared/Console.h"
+#include "shared/TextFile.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(PhaseFunctionFileTest, ReadsTheTableInRadiansAndIgnoresTheRest) {
 TEST_F(PhaseFunctionFileTest, ContentErrorsAreReadFailures) {
   const struct {
     const char* what;
-    const char* contents;
+    std::string contents;
   } cases[] = {
       {"empty file", ""},
       {"count not a number", "t\nmany\nh\n0 1\n180 1\n"},
@@ -58,14 +59,63 @@ TEST_F(PhaseFunctionFileTest, ContentErrorsAreReadFailures) {
       {"value not a number", "t\n2\nh\n0 nan\n180 1\n"},
       {"infinite value", "t\n2\nh\n0 1\n180 inf\n"},
       {"overflowing angle", "t\n2\nh\n0 1\n1e999 1\n"},
+      // Tables both programs refuse alike: angles within 0 to 180 degrees, values above 0.
+      {"negative value", "t\n4\nh\n0 1\n90 -1\n120 1\n180 1\n"},
+      {"zero value", "t\n3\nh\n0 1\n90 0\n180 1\n"},
+      {"value too large for the models' integrals", "t\n2\nh\n0 3.7e300\n180 1\n"},
+      {"value too small for them", "t\n2\nh\n0 1e-200\n180 1\n"},
+      {"negative angle", "t\n3\nh\n-10 1\n90 1\n180 1\n"},
+      {"angle beyond 180 degrees", "t\n3\nh\n0 1\n90 1\n200 1\n"},
+      {"line longer than a line may be", "t\n2\nh\n0 1\n180 1 " + std::string(kMaxTextLineLength, 'x') + "\n"},
   };
   for (const auto& c : cases) {
     const auto path = write("bad.txt", c.contents);
-    try {
-      readPhaseFunctionFile(path);
-      ADD_FAILURE() << c.what << ": read without error";
-    } catch (const PhaseFunctionFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "I/O error whenn loading file " + path.string()) << c.what;
+    for (const CountLine countLine : {CountLine::FirstToken, CountLine::WholeLine}) {
+      try {
+        readPhaseFunctionFile(path, countLine);
+        ADD_FAILURE() << c.what << ": read without error";
+      } catch (const PhaseFunctionFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "I/O error whenn loading file " + path.string()) << c.what;
+        EXPECT_EQ(e.reason().rfind("line ", 0), 0u) << c.what << ": the reason names the line: " << e.reason();
+      }
+    }
+  }
+  // A file larger than any table, or a device without end, is refused without being read
+  // to its end.
+  try {
+    readPhaseFunctionFile("/dev/zero");
+    ADD_FAILURE() << "/dev/zero read";
+  } catch (const PhaseFunctionFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "I/O error whenn loading file /dev/zero");
+  }
+}
+
+// A table that leaves an end uncovered is read, and the models' extrapolation there is
+// announced.
+TEST_F(PhaseFunctionFileTest, TablesThatDoNotReachBothEndsAreReadWithAWarning) {
+  const struct {
+    const char* what;
+    const char* contents;
+    bool forwardEndModelled;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"whole range", "t\n3\nh\n0 1\n90 1\n180 1\n", false, nullptr},
+      {"10 to 30 degrees", "t\n3\nh\n10 1\n20 1\n30 1\n", false,
+       "does not reach 0 and 180 degrees: its values below 10.0 degrees and above 30.0 degrees are extrapolated."},
+      {"no 180", "t\n2\nh\n0 1\n170 1\n", false,
+       "does not reach 180 degrees: its values above 170.0 degrees are extrapolated."},
+      {"no 0", "t\n2\nh\n0.1 1\n180 1\n", false,
+       "does not reach 0 degrees: its values below 0.1 degrees are extrapolated."},
+      {"no 0, the model's own forward end", "t\n2\nh\n0.1 1\n180 1\n", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto path = write("pf.txt", c.contents);
+    const auto warning = phaseTableCoverageWarning(readPhaseFunctionFile(path), "pf.txt", c.forwardEndModelled);
+    if (c.warning == nullptr) {
+      EXPECT_FALSE(warning) << c.what << ": " << *warning;
+    } else {
+      ASSERT_TRUE(warning) << c.what;
+      EXPECT_EQ(*warning, std::string("Warning: the phase-function table of pf.txt ") + c.warning) << c.what;
     }
   }
 }

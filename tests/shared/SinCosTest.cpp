@@ -52,4 +52,35 @@ TEST(SinCos, ArgumentsBeyondTheReductionGoToTheLibrary) {
   }
 }
 
+// cos and sin of a fraction of a turn against the long-double library at 2 pi u (the
+// double product 2 pi u alone would carry an error of up to 7e-16): over [0, 1), at
+// every cell boundary of its table and next to it, and at the ends.
+TEST(SinCosOfTurn, AgreesWithTheTurnsCosineAndSineToAFewUnitsInTheLastPlace) {
+  std::vector<double> at{0.0, 1e-300, 1e-12, 0.25, 0.5, 0.75, std::nextafter(1.0, 0.0)};
+  for (int k = 0; k <= 512; ++k) {
+    const double u = k / 512.0;  // cell centres and boundaries
+    if (u < 1.0) at.push_back(u);
+    if (u > 0.0) at.push_back(std::nextafter(u, 0.0));
+    if (u < 1.0) at.push_back(std::nextafter(u, 1.0));
+  }
+  Random rng(17);
+  for (int i = 0; i < 500000; ++i) at.push_back(rng.uniform());
+  constexpr long double kTwoPiLong = 6.283185307179586476925286766559L;
+  for (double u : at) {
+    const SinCos sc = sinCosOfTurn(u);
+    const long double angle = kTwoPiLong * static_cast<long double>(u);
+    ASSERT_NEAR(sc.sin, static_cast<double>(std::sin(angle)), 3e-16) << u;
+    ASSERT_NEAR(sc.cos, static_cast<double>(std::cos(angle)), 3e-16) << u;
+    ASSERT_NEAR(sc.sin * sc.sin + sc.cos * sc.cos, 1.0, 5e-16) << u;
+  }
+}
+
+TEST(SinCosOfTurn, FractionsOutsideATurnGoToTheAngle) {
+  for (double u : {-0.25, -1e-300, 1.0, 1.75, 1e5}) {
+    EXPECT_EQ(sinCosOfTurn(u).sin, sinCos(2 * kPi * u).sin) << u;
+    EXPECT_EQ(sinCosOfTurn(u).cos, sinCos(2 * kPi * u).cos) << u;
+  }
+  EXPECT_TRUE(std::isnan(sinCosOfTurn(std::nan("")).cos));
+}
+
 }  // namespace

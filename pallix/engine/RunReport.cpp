@@ -1,14 +1,13 @@
-#include "pallix/RunReport.h"
+#include "pallix/engine/RunReport.h"
 
 #include <string>
 #include <type_traits>
 
 #include "shared/NumberText.h"
 
-namespace pallixcli {
+namespace pallix {
 namespace {
 
-using namespace pallix;
 using numtext::formatD;
 using numtext::formatI;
 using numtext::formatS;
@@ -73,4 +72,4 @@ RunReport reportOf(const RunResult& result, const RunSettings& settings) {
   return r;
 }
 
-}  // namespace pallixcli
+}  // namespace pallix

@@ -1,0 +1,116 @@
+#include "orvel/engine/SettingRanges.h"
+
+#include <cmath>
+#include <variant>
+
+#include "shared/NumberText.h"
+
+namespace orvel {
+namespace {
+
+constexpr double kNone = SettingRange::kNone;
+
+// A range and where its setting lives in the record.
+struct RangeEntry {
+  SettingRange range;
+  std::variant<int Control::*, double Control::*> member;
+};
+
+// A real setting in [low, high] (either bound open on request).
+RangeEntry real(std::string_view name, double Control::*member, double low, double high, bool lowOpen = false,
+                bool highOpen = false) {
+  return {{name, low, high, lowOpen, highOpen, false}, member};
+}
+
+RangeEntry count(std::string_view name, int Control::*member, double low, double high = kNone) {
+  return {{name, low, high, false, false, true}, member};
+}
+
+const std::vector<RangeEntry>& entries() {
+  static const std::vector<RangeEntry> table = {
+      count("Nphoton", &Control::Nphoton, 1),
+      real("minWeight", &Control::minWeight, 0, 1, false, true),
+      count("maxScatEvents", &Control::maxScatEvents, 0),
+      real("testAngle", &Control::testAngle, 0, 90, true),
+      real("targetRadius", &Control::targetRadius, 0, kNone, true),
+      real("targetDepth", &Control::targetDepth, 0, kNone, true),
+      real("targetAlbedo", &Control::targetAlbedo, 0, 1),
+      real("referenceAlbedo", &Control::referenceAlbedo, 0, 1),
+      real("sensorAzimuthAngle", &Control::sensorAzimuthAngle, 0, 360),
+      real("sensorZenithAngle", &Control::sensorZenithAngle, 0, 180),
+      real("sensorFOV", &Control::sensorFOV, 0, 90, true),
+      real("radSensorRadius", &Control::radSensorRadius, 0, kNone, true),
+      real("irradianceDiameter", &Control::irradianceDiameter, 0, kNone, true),
+      real("radSensorSpacing", &Control::radSensorSpacing, 0, kNone, true),
+      real("sensorArrayDistance", &Control::sensorArrayDistance, 0, kNone, true),
+      count("NSensor", &Control::NSensor, 1, 10000),
+      real("LT0distance", &Control::LT0distance, 0, kNone, true),
+      real("bottomDepth", &Control::bottomDepth, 0, kNone, true),
+      real("bottomAlbedo", &Control::bottomAlbedo, 0, 1),
+      count("inRadType", &Control::inRadType, 0, Control::nInRadType - 1),
+      real("solarZenithAngle", &Control::solarZenithAngle, 0, 90),
+      real("collimationTolerance", &Control::collimationTolerance, 0, 90, true),
+      real("cloudCover", &Control::cloudCover, 0, 1),
+      count("wavelength", &Control::wavelength, 350, 800),
+      real("cardioidalCoeff", &Control::cardioidalCoeff, -1, kNone),
+      real("cardioidalTotalEd", &Control::cardioidalTotalEd, 0, kNone, true),
+      real("cardioidalSkyEdToTotalEd", &Control::cardioidalSkyEdToTotalEd, 0, 1),
+      real("c", &Control::c, 0, kNone, true),
+      real("w0", &Control::w0, 0, 1),
+      real("nWater", &Control::nWater, 1, 2),
+      real("bWater", &Control::bWater, 0, kNone),
+      real("aWater", &Control::aWater, 0, kNone),
+      count("pfType", &Control::pfType, 0, Control::nPfType - 1),
+      real("bbRatio", &Control::bbRatio, 0, 1),
+      count("nSPFdisplayAngles", &Control::nSPFdisplayAngles, 2, 100000),
+      real("initialForwardScat", &Control::initialForwardScat, 0, 0.9),
+      real("g", &Control::g, -1, 1, true, true),
+      real("g1", &Control::g1, -1, 1, true, true),
+      real("g2", &Control::g2, -1, 1, true, true),
+      real("g12Weight", &Control::g12Weight, 0, 1),
+      // Checked where the Fournier-Forand model is previewed or built, with the dialog's
+      // messages (3.5 to 5, above 1); the dialog's OK stores any number.
+      real("JungeCoeff", &Control::JungeCoeff, -kNone, kNone),
+      real("realIndex", &Control::realIndex, -kNone, kNone),
+  };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<SettingRange>& settingRanges() {
+  static const std::vector<SettingRange> ranges = [] {
+    std::vector<SettingRange> list;
+    for (const RangeEntry& entry : entries()) list.push_back(entry.range);
+    return list;
+  }();
+  return ranges;
+}
+
+const SettingRange* settingRange(std::string_view name) {
+  for (const SettingRange& range : settingRanges()) {
+    if (range.name == name) return &range;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> checkSettingRange(std::string_view name, double value, std::string_view shown) {
+  const SettingRange* range = settingRange(name);
+  if (range == nullptr || range->contains(value)) return std::nullopt;
+  const bool whole = range->integer && std::abs(value) < 1e18 && value == std::floor(value);
+  const std::string text = !shown.empty() ? std::string(shown)
+                           : whole        ? numtext::formatI(static_cast<long long>(value))
+                                          : numtext::formatD(value);
+  return "setting " + std::string(name) + ": \"" + text + "\" must be " + range->text();
+}
+
+std::optional<std::string> checkSettingRanges(const Control& control) {
+  for (const RangeEntry& entry : entries()) {
+    const double value = std::visit([&control](auto member) { return static_cast<double>(control.*member); },
+                                    entry.member);
+    if (auto refusal = checkSettingRange(entry.range.name, value)) return refusal;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvel

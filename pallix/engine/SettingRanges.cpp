@@ -1,0 +1,134 @@
+#include "pallix/engine/SettingRanges.h"
+
+#include <cmath>
+#include <cstdint>
+#include <variant>
+
+#include "shared/NumberText.h"
+
+namespace pallix {
+namespace {
+
+constexpr double kNone = SettingRange::kNone;
+
+// A range and where its setting lives in the record.
+struct RangeEntry {
+  SettingRange range;
+  std::variant<std::int64_t Control::*, int Control::*, double Control::*> member;
+};
+
+RangeEntry real(std::string_view name, double Control::*member, double low, double high, bool lowOpen = false,
+                bool highOpen = false) {
+  return {{name, low, high, lowOpen, highOpen, false}, member};
+}
+
+template <class Integer>
+RangeEntry count(std::string_view name, Integer Control::*member, double low, double high = kNone) {
+  return {{name, low, high, false, false, true}, member};
+}
+
+#define PALLIX_SLIDER_RANGE(name)                                                       \
+  count(#name "SliderValue", &Control::name##SliderValue, Control::name##SliderMin, \
+        Control::name##SliderMax)
+
+const std::vector<RangeEntry>& entries() {
+  static const std::vector<RangeEntry> table = {
+      count("Nphoton", &Control::Nphoton, 1),
+      real("minWeight", &Control::minWeight, 0, 1, false, true),
+      count("nMaxScat", &Control::nMaxScat, 1),
+      real("c", &Control::c, 0, kNone, true),
+      real("w0", &Control::w0, 0, 1),
+      real("nWater", &Control::nWater, 1, 2),
+      count("pfType", &Control::pfType, 0, Control::nPfType - 1),
+      real("bbRatio", &Control::bbRatio, 0, 1),
+      real("g", &Control::g, -1, 1, true, true),
+      real("g1", &Control::g1, -1, 1, true, true),
+      real("g2", &Control::g2, -1, 1, true, true),
+      real("g12Weight", &Control::g12Weight, 0, 1),
+      // Checked by the draw action and by a run of the Fournier-Forand type
+      // (checkDrawParameters, with the dialog's messages), where they are used.
+      real("JungeCoeff", &Control::JungeCoeff, -kNone, kNone),
+      real("forwardAngle", &Control::forwardAngle, -kNone, kNone),
+      real("realIndex", &Control::realIndex, -kNone, kNone),
+      real("pallixRadius", &Control::pallixRadius, 0, kNone, true),
+      real("aHeight", &Control::aHeight, 0, kNone, true),
+      real("diffuserAlbedo", &Control::diffuserAlbedo, 0, 1),
+      real("bottomPlateAlbedo", &Control::bottomPlateAlbedo, 0, 1),
+      count("sourceType", &Control::sourceType, 0, 1),
+      count("detectorType", &Control::detectorType, 0, 1),
+      count("estimatorType", &Control::estimatorType, 0, 1),
+      count("estimatorType", &Control::estimatorType, 0, 1),
+      real("startDiffuser", &Control::startDiffuser, 0, kNone, true),
+      real("endDiffuser", &Control::endDiffuser, 0, kNone, true),
+      real("intervalDiffuser", &Control::intervalDiffuser, 0, kNone, true),
+      count("betaRepetition", &Control::betaRepetition, 1),
+      real("startw0", &Control::startw0, 0, 1),
+      real("endw0", &Control::endw0, 0, 1),
+      real("intervalw0", &Control::intervalw0, 0, 1, true),
+      PALLIX_SLIDER_RANGE(AthetaLED),
+      PALLIX_SLIDER_RANGE(AthetaSensor),
+      PALLIX_SLIDER_RANGE(BthetaLED),
+      PALLIX_SLIDER_RANGE(BthetaSensor),
+      PALLIX_SLIDER_RANGE(AcenterLED),
+      PALLIX_SLIDER_RANGE(AcenterSensor),
+      PALLIX_SLIDER_RANGE(BcenterLED),
+      PALLIX_SLIDER_RANGE(BcenterSensor),
+      PALLIX_SLIDER_RANGE(AdiameterLED),
+      PALLIX_SLIDER_RANGE(AdiameterSensor),
+      PALLIX_SLIDER_RANGE(BdiameterLED),
+      PALLIX_SLIDER_RANGE(BdiameterSensor),
+      PALLIX_SLIDER_RANGE(AfovLED),
+      PALLIX_SLIDER_RANGE(AfovSensor),
+      PALLIX_SLIDER_RANGE(BfovLED),
+      PALLIX_SLIDER_RANGE(BfovSensor),
+  };
+  return table;
+}
+
+#undef PALLIX_SLIDER_RANGE
+
+// A value as the messages show it: whole numbers of a count without a point.
+std::string shown(const SettingRange& range, double value) {
+  if (range.integer && std::abs(value) < 1e18 && value == std::floor(value))
+    return numtext::formatI(static_cast<long long>(value));
+  return numtext::formatD(value);
+}
+
+}  // namespace
+
+const std::vector<SettingRange>& settingRanges() {
+  static const std::vector<SettingRange> ranges = [] {
+    std::vector<SettingRange> list;
+    for (const RangeEntry& entry : entries()) list.push_back(entry.range);
+    return list;
+  }();
+  return ranges;
+}
+
+const SettingRange* settingRange(std::string_view name) {
+  for (const SettingRange& range : settingRanges()) {
+    if (range.name == name) return &range;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> checkSettingRange(std::string_view name, double value) {
+  const SettingRange* range = settingRange(name);
+  if (range == nullptr || range->contains(value)) return std::nullopt;
+  const std::string head = "setting " + std::string(name) + ": " + shown(*range, value);
+  if (range->integer && range->low != -kNone && range->high != kNone) {
+    return head + " is outside " + shown(*range, range->low) + ".." + shown(*range, range->high);
+  }
+  return head + " must be " + range->text();
+}
+
+std::optional<std::string> checkSettingRanges(const Control& control) {
+  for (const RangeEntry& entry : entries()) {
+    const double value = std::visit([&control](auto member) { return static_cast<double>(control.*member); },
+                                    entry.member);
+    if (auto refusal = checkSettingRange(entry.range.name, value)) return refusal;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pallix

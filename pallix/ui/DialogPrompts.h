@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pallix/ui/UserPrompts.h"
+
+class QMessageBox;
+
+namespace pallixui {
+
+// The prompts of the running program: Qt's message and question boxes and file dialogs.
+// A message box beeps before it shows; a question does not (the exit beeps before it
+// asks). A preset name of the form "*.ext" becomes the save chooser's file filter; any
+// other preset name is the file name it starts with.
+class DialogPrompts : public UserPrompts {
+ public:
+  void message(QWidget* parent, const QString& title, const QString& text) override;
+  bool question(QWidget* parent, const QString& title, const QString& text) override;
+  QString saveFileName(QWidget* parent, const QString& title, const QString& directory,
+                       const QString& presetName) override;
+  QString openFileName(QWidget* parent, const QString& title, const QString& directory) override;
+
+  // The boxes message() and question() show, built but not shown (the caller owns them).
+  static QMessageBox* messageBox(QWidget* parent, const QString& title, const QString& text);
+  static QMessageBox* questionBox(QWidget* parent, const QString& title, const QString& text);
+};
+
+}  // namespace pallixui

@@ -1,0 +1,240 @@
+#include "pallix/ui/PhaseFunctionSetting.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringList>
+
+#include <exception>
+#include <fstream>
+#include <string_view>
+#include <utility>
+
+#include "pallix/ui/DialogFields.h"
+#include "pallix/ui/PreparationProgress.h"
+#include "pallix/ui/UserPrompts.h"
+#include "shared/ui/PolarPlotWindow.h"
+
+namespace pallixui {
+namespace {
+
+const QString kTitle = QStringLiteral("Phase FunctionSetting");
+
+const SettingField kG{"g", QStringLiteral("g ( 0, 1 ) :")};
+const SettingField kG1{"g1", QStringLiteral("g1 :")};
+const SettingField kG2{"g2", QStringLiteral("g2 :")};
+const SettingField kWeight{"g12Weight", QStringLiteral("weight [ w*HG1+(1-w)*HG2 ] :")};
+const SettingField kJunge{"JungeCoeff", QStringLiteral("Slope  ( Junge  distribution ) :")};
+const SettingField kRealIndex{"realIndex", QStringLiteral("Relative  real  ref.  index  :")};
+const SettingField kForwardAngle{"forwardAngle", QStringLiteral("Starting forward angle (degree) :")};
+const SettingField kBbRatio{"bbRatio", QStringLiteral("bb/b")};
+
+const QString kNotSet = QStringLiteral("Phase function is not set.  You must click bb-ratio button.");
+const QString kCannotOpen = QStringLiteral("I/O error in reading phase function!");
+const QString kReadError = QStringLiteral("Error reading phase function file.");
+const QString kPreparing = QStringLiteral("Building the sampling table of the phase function ...");
+
+constexpr int kFournierForandType = 2;
+constexpr int kPetzoldType = 5;
+constexpr int kFileType = 6;
+
+// The types whose sampling table takes a while to build (Romberg integrals up to every
+// table angle).
+bool isLongPreparation(int pfType) {
+  return pfType == kFournierForandType || pfType == kPetzoldType || pfType == kFileType;
+}
+
+constexpr int kMargin = 10;
+constexpr int kRowHeight = 20;
+
+}  // namespace
+
+PhaseFunctionSetting::PhaseFunctionSetting(QWidget* parent, pallix::Control& settings, UserPrompts& prompts,
+                                           pallix::HomogeneousWater& water)
+    : QDialog(parent), settings_(settings), prompts_(prompts), water_(water), progressDelayMs_(kProgressDelayMs) {
+  setWindowTitle(kTitle);
+  setFixedSize(kWidth, kHeight);
+  setModal(true);
+  setSizeGripEnabled(false);
+  paintLightGrey(this);
+  plot_ = new sharedui::PolarPlotWindow(this);
+  plot_->setObjectName("polarPlot");
+  buildControls();
+
+  connect(typeChoice_, &QComboBox::activated, this, &PhaseFunctionSetting::chooseType);
+  connect(drawButton_, &QPushButton::clicked, this, &PhaseFunctionSetting::drawAndPrepare);
+  connect(okButton_, &QPushButton::clicked, this, &PhaseFunctionSetting::applyAndClose);
+}
+
+void PhaseFunctionSetting::buildControls() {
+  constexpr int kRight = kWidth - kMargin;
+  placeLabel(this, QStringLiteral("Scattering  phase  function"), {kMargin, 6, kRight - kMargin, 18});
+  QStringList typeNames;
+  for (std::string_view name : pallix::Control::pfName) typeNames << textOf(name);
+  typeChoice_ = placeChoice(this, "typeChoice", typeNames, {kMargin, 26, kRight - kMargin, 22});
+
+  // The three parameter panels share one 276 x 52 place; types 3 to 6 show none.
+  const QRect panelPlace{12, 52, 276, 52};
+  constexpr int kPanelField = 200;
+  constexpr int kPanelFieldWidth = 276 - kPanelField;
+  oneTermPanel_ = placePanel(this, "oneTermPanel", panelPlace);
+  placeLabel(oneTermPanel_, kG.label, {0, 16, kPanelField - 4, kRowHeight});
+  gField_ = placeField(oneTermPanel_, "gField", "0.925", {kPanelField, 16, kPanelFieldWidth, kRowHeight});
+
+  twoTermPanel_ = placePanel(this, "twoTermPanel", panelPlace);
+  placeLabel(twoTermPanel_, kG1.label, {0, 3, 30, kRowHeight});
+  g1Field_ = placeField(twoTermPanel_, "g1Field", "0.9", {32, 3, 70, kRowHeight});
+  placeLabel(twoTermPanel_, kG2.label, {kPanelField - 36, 3, 34, kRowHeight});
+  g2Field_ = placeField(twoTermPanel_, "g2Field", "-0.2", {kPanelField, 3, kPanelFieldWidth, kRowHeight});
+  placeLabel(twoTermPanel_, kWeight.label, {0, 29, kPanelField - 4, kRowHeight});
+  weightField_ = placeField(twoTermPanel_, "weightField", "0.5", {kPanelField, 29, kPanelFieldWidth, kRowHeight});
+
+  // Three rows in 52 pixels.
+  constexpr int kTightRow = 17;
+  fournierForandPanel_ = placePanel(this, "fournierForandPanel", panelPlace);
+  placeLabel(fournierForandPanel_, kJunge.label, {0, 0, kPanelField - 4, kTightRow});
+  jungeField_ = placeField(fournierForandPanel_, "jungeField", "4.0", {kPanelField, 0, kPanelFieldWidth, kTightRow});
+  placeLabel(fournierForandPanel_, kRealIndex.label, {0, kTightRow + 1, kPanelField - 4, kTightRow});
+  realIndexField_ = placeField(fournierForandPanel_, "realIndexField", "1.15",
+                               {kPanelField, kTightRow + 1, kPanelFieldWidth, kTightRow});
+  placeLabel(fournierForandPanel_, kForwardAngle.label, {0, 2 * kTightRow + 2, kPanelField - 4, kTightRow});
+  forwardAngleField_ = placeField(fournierForandPanel_, "forwardAngleField", "0.01",
+                                  {kPanelField, 2 * kTightRow + 2, kPanelFieldWidth, kTightRow});
+  showParameterPanel(0);
+
+  // "&&": a single "&" on a button would mark the next character as its mnemonic.
+  drawButton_ = placeButton(this, "drawButton", QStringLiteral("Get  bb/b  &&  draw  p.f."),
+                            {kMargin, 112, kRight - kMargin, 28});
+  placeLabel(this, kBbRatio.label, {kMargin, 150, 40, 22});
+  bbRatioField_ = placeField(this, "bbRatioField", "0.016748976535290592", {kMargin + 44, 150, kRight - kMargin - 44, 22});
+  bbRatioField_->setReadOnly(true);
+  bbRatioField_->setCursorPosition(0);
+  okButton_ = placeButton(this, "okButton", QStringLiteral("O K"), {(kWidth - 100) / 2, 190, 100, 28});
+}
+
+void PhaseFunctionSetting::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) move(kScreenX, kScreenY);
+  QDialog::showEvent(event);
+}
+
+void PhaseFunctionSetting::showParameterPanel(int pfType) {
+  oneTermPanel_->setVisible(pfType == 0);
+  twoTermPanel_->setVisible(pfType == 1);
+  fournierForandPanel_->setVisible(pfType == kFournierForandType);
+}
+
+void PhaseFunctionSetting::showMessage(const QString& text) { prompts_.message(this, kTitle, text); }
+
+void PhaseFunctionSetting::chooseType(int pfType) {
+  plot_->deleteData();
+  bbRatioField_->clear();
+  fileTable_.reset();
+  showParameterPanel(pfType);
+  if (pfType == kPetzoldType) {
+    readFile(QString::fromStdString(pallix::petzoldFileName()));
+  } else if (pfType == kFileType) {
+    const QString picked = prompts_.openFileName(this, QStringLiteral("Load Phase Function File"), ".");
+    if (picked.isEmpty()) return;
+    userFile_ = picked;
+    if (!std::ifstream(picked.toStdString()).is_open()) {
+      showMessage(kCannotOpen);
+      return;
+    }
+    readFile(picked);
+  }
+}
+
+void PhaseFunctionSetting::readFile(const QString& fileName) {
+  try {
+    fileTable_ = pallix::readInstrumentPFfile(fileName.toStdString());
+  } catch (const pallix::PhaseSettingError& error) {
+    showMessage(QString::fromStdString(error.what()));
+    showMessage(kReadError);
+  }
+}
+
+std::optional<pallix::PhaseParameters> PhaseFunctionSetting::readParameters() const {
+  pallix::PhaseParameters p;
+  const std::pair<QLineEdit*, double*> fields[] = {
+      {gField_, &p.g},           {g1Field_, &p.g1},           {g2Field_, &p.g2},
+      {weightField_, &p.g12Weight}, {jungeField_, &p.JungeCoeff}, {realIndexField_, &p.realIndex},
+      {forwardAngleField_, &p.forwardAngle}};
+  for (const auto& [field, value] : fields) {
+    const std::optional<double> number = parseNumber(field->text());
+    if (!number) return std::nullopt;
+    *value = *number;
+  }
+  return p;
+}
+
+bool PhaseFunctionSetting::checkParameters(const pallix::PhaseParameters& p) {
+  try {
+    pallix::checkDrawParameters(p);
+  } catch (const pallix::PhaseSettingError& refusal) {
+    showMessage(QString::fromStdString(refusal.what()));
+    return false;
+  }
+  return true;
+}
+
+void PhaseFunctionSetting::storeParameters(const pallix::PhaseParameters& p) {
+  settings_.g = p.g;
+  settings_.g1 = p.g1;
+  settings_.g2 = p.g2;
+  settings_.g12Weight = p.g12Weight;
+  settings_.JungeCoeff = p.JungeCoeff;
+  settings_.realIndex = p.realIndex;
+  settings_.forwardAngle = p.forwardAngle;
+}
+
+void PhaseFunctionSetting::drawAndPrepare() {
+  const std::optional<pallix::PhaseParameters> p = readParameters();
+  if (!p || !checkParameters(*p)) return;
+  storeParameters(*p);
+  water_.setPhaseFunctionParameters(p->g, p->g1, p->g2, p->g12Weight, p->JungeCoeff, p->realIndex, p->forwardAngle);
+
+  const int pfType = typeChoice_->currentIndex();
+  const pallix::PhaseFileTable* file = fileTable_ ? &*fileTable_ : nullptr;
+  pallix::PhaseFunctionDrawing drawing;
+  try {
+    const auto draw = [&] { drawing = pallix::drawPhaseFunction(pfType, *p, file); };
+    if (isLongPreparation(pfType)) {
+      runWithProgress(this, kTitle, kPreparing, draw, progressDelayMs_);
+    } else {
+      draw();
+    }
+  } catch (const std::exception& refusal) {
+    showMessage(QString::fromStdString(refusal.what()));
+    return;
+  }
+  if (drawing.normalised) showMessage(QString::fromStdString(pallix::normalizationMessage(drawing.totalIntegral)));
+  if (drawing.table) water_.setPhaseTable(drawing.table);
+
+  plot_->drawData(std::move(drawing.plot));
+  plot_->show();
+  plot_->raise();
+  bbRatioField_->setText(doubleText(drawing.bbRatio));
+  bbRatioField_->setCursorPosition(0);  // the number from its first digit
+}
+
+void PhaseFunctionSetting::applyAndClose() {
+  const std::optional<pallix::PhaseParameters> p = readParameters();
+  if (!p || !checkParameters(*p)) return;
+  if (bbRatioField_->text().isEmpty()) {
+    showMessage(kNotSet);
+    return;
+  }
+  const std::optional<double> bbRatio = parseNumber(bbRatioField_->text());
+  if (!bbRatio || !acceptInRange(kBbRatio, *bbRatio, prompts_, this, kTitle)) return;
+
+  settings_.pfType = typeChoice_->currentIndex();
+  storeParameters(*p);
+  if (settings_.pfType == kFileType && fileTable_) settings_.userFile = fileTable_->file;
+  settings_.bbRatio = *bbRatio;
+  plot_->close();
+  accept();
+}
+
+}  // namespace pallixui

@@ -1,0 +1,108 @@
+#pragma once
+// The instrument simulator's phase-function dialog ("Phase FunctionSetting"): the
+// water's phase function, chosen from the seven types with its parameters.
+//
+// "Get  bb/b  &  draw  p.f." checks the parameters, computes bb/b, draws the function in
+// the polar plot window and builds the sampling table of the program's medium for the
+// types that sample from one (the engine's table preparations, PhaseTables.h). The long
+// preparations (Fournier - Forand and the file types) run off the window thread with a
+// small busy window instead of a message asking the user to wait. Choosing a type clears
+// the plot and bb/b; types 5 and 6 read their file at once ("phaseFunction/petzold.txt",
+// or a file the user picks), and the draw action is refused until a file has been read.
+// "O K" stores the type, the parameters, the picked file (type 6) and bb/b, and refuses
+// to close while bb/b is empty. A field that does not read ends either action silently;
+// a parameter the checks refuse ends it with a message. Either action stores nothing
+// unless it gets through (the medium and the settings only ever see checked values).
+// Every message goes through UserPrompts. The dialog appears at (100, 100) whenever it is
+// shown; its close box hides it and changes nothing.
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+#include "pallix/engine/Control.h"
+#include "pallix/engine/HomogeneousWater.h"
+#include "pallix/engine/PhaseTables.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QWidget;
+
+namespace sharedui {
+class PolarPlotWindow;
+}
+
+namespace pallixui {
+
+class UserPrompts;
+
+class PhaseFunctionSetting : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = 234;
+  static constexpr int kScreenX = 100;
+  static constexpr int kScreenY = 100;
+
+  PhaseFunctionSetting(QWidget* parent, pallix::Control& settings, UserPrompts& prompts,
+                       pallix::HomogeneousWater& water);
+
+  // Choosing a type in the list (the same type again too: "Import  from  PF  file" then
+  // asks for a file anew).
+  void chooseType(int pfType);
+  // "Get  bb/b  &  draw  p.f.".
+  void drawAndPrepare();
+  // "O K".
+  void applyAndClose();
+
+  sharedui::PolarPlotWindow& plotWindow() const { return *plot_; }
+  // The file picked last for "Import  from  PF  file" (empty before one is picked).
+  const QString& userFile() const { return userFile_; }
+  // How long a preparation runs before the busy window shows [ms].
+  void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildControls();
+  void showParameterPanel(int pfType);
+  void readFile(const QString& fileName);
+  // The seven parameter fields, or nothing at the first that does not read.
+  std::optional<pallix::PhaseParameters> readParameters() const;
+  // The draw action's checks (forward angle, Junge slope, real index, then the range of
+  // g, g1, g2 and the weight); false after the message of the first refusal.
+  bool checkParameters(const pallix::PhaseParameters& p);
+  void storeParameters(const pallix::PhaseParameters& p);
+  void showMessage(const QString& text);
+
+  pallix::Control& settings_;
+  UserPrompts& prompts_;
+  pallix::HomogeneousWater& water_;
+  sharedui::PolarPlotWindow* plot_ = nullptr;  // a window of its own, owned by the dialog
+  QString userFile_;
+  // The file read when type 5 or 6 was chosen last (none after a failed read).
+  std::optional<pallix::PhaseFileTable> fileTable_;
+  int progressDelayMs_;
+
+  QComboBox* typeChoice_ = nullptr;
+  QWidget* oneTermPanel_ = nullptr;
+  QWidget* twoTermPanel_ = nullptr;
+  QWidget* fournierForandPanel_ = nullptr;
+  QLineEdit* gField_ = nullptr;
+  QLineEdit* g1Field_ = nullptr;
+  QLineEdit* g2Field_ = nullptr;
+  QLineEdit* weightField_ = nullptr;
+  QLineEdit* jungeField_ = nullptr;
+  QLineEdit* realIndexField_ = nullptr;
+  QLineEdit* forwardAngleField_ = nullptr;
+  QPushButton* drawButton_ = nullptr;
+  QLineEdit* bbRatioField_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+};
+
+}  // namespace pallixui

@@ -1,0 +1,301 @@
+// Both programs used by a careful user and by a careless one: files written where they
+// should not be, numbers without physical meaning, counts and inputs without bound,
+// phase-function tables that do not make a table, and settings files one program would
+// refuse and the other not. Every refusal is one line on standard error with a non-zero
+// status, and nothing that was there before is replaced.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProgramResult;
+using testsupport::readWholeFile;
+using testsupport::runProgram;
+using testsupport::TempDir;
+
+const std::vector<std::string> kSmallOrvel = {"--set", "Nphoton=500", "--set", "NSensor=2", "--quiet", "--seed", "1"};
+const std::vector<std::string> kSmallPallix = {"--set", "Nphoton=1000", "--quiet", "--seed", "1"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+
+bool isFifo(const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }
+
+std::size_t lineCount(const std::string& text) {
+  std::size_t n = 0;
+  for (char ch : text) n += ch == '\n';
+  return n;
+}
+
+// Every file a command writes is checked before it runs, written only when it has
+// completed, never put in the place of a device or a pipe, and written through a link
+// into the file the link names.
+TEST(CarelessInput, FilesAreCheckedFirstWrittenLastAndNeverReplaceWhatIsNotAFile) {
+  TempDir dir;
+  std::ofstream(dir / "old-batch.txt") << "old\n";
+  std::ofstream(dir / "report-target.txt") << "old\n";
+  fs::create_symlink("report-target.txt", dir / "report-link.txt");
+  std::ofstream(dir / "weighting-target.txt") << "old\n";
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+
+  struct Case {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // part of standard error ("" when the command succeeds)
+  };
+  const std::string old = (dir / "old-batch.txt").string();
+  const Case cases[] = {
+      {"--save where no file can be made: refused before the run", ORVEL_PROGRAM,
+       with({"run", "--save", "/proc/self/report.txt"}, kSmallOrvel), 1, "--save: cannot write /proc/self/report.txt"},
+      {"--write-batch with a setting the command refuses", ORVEL_PROGRAM,
+       with({"run", "--write-batch", old, "--set", "c=-1"}, kSmallOrvel), 1, "setting c"},
+      {"--write-batch with a run that cannot be built", ORVEL_PROGRAM,
+       with({"run", "--write-batch", old, "--pf-file", "no-such-pf.txt"}, kSmallOrvel), 1, "no-such-pf.txt"},
+      {"--write-batch into a pipe nobody reads", ORVEL_PROGRAM,
+       {"run", "--no-run", "--write-batch", (dir / "pipe").string()}, 1, "nothing reads from it"},
+      {"--save through a link", ORVEL_PROGRAM, with({"run", "--save", (dir / "report-link.txt").string()}, kSmallOrvel),
+       0, ""},
+      {"the weighting file through a link", PALLIX_PROGRAM, with({"calibrate"}, kSmallPallix), 0, ""},
+  };
+  fs::create_symlink("weighting-target.txt", dir / "weighting.txt");
+  for (const Case& c : cases) {
+    const ProgramResult r = runProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    if (c.status != 0) {
+      EXPECT_TRUE(isOneLine(r.err)) << c.what << ": " << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+      EXPECT_EQ(r.out, "") << c.what << ": nothing traced";
+    }
+  }
+  EXPECT_EQ(readWholeFile(dir / "old-batch.txt"), "old\n") << "replaced by a command that failed";
+  ASSERT_TRUE(isFifo(dir / "pipe")) << "the pipe was replaced";
+  EXPECT_TRUE(fs::is_symlink(dir / "report-link.txt"));
+  EXPECT_EQ(readWholeFile(dir / "report-target.txt").rfind("Target(Disk) Visibility Simulation:", 0), 0u);
+  EXPECT_TRUE(fs::is_symlink(dir / "weighting.txt"));
+  EXPECT_EQ(lineCount(readWholeFile(dir / "weighting-target.txt")), 28u);
+
+  // A device is written in place, and a write that fails there is reported; both are
+  // reached through links in the test's folder (the pipe above came first: a program
+  // that replaced it has stopped the test before it reaches a device).
+  for (const char* device : {"/dev/null", "/dev/full"}) {
+    if (!fs::is_character_file(device)) continue;
+    const fs::path link = dir / fs::path(device).filename();
+    fs::create_symlink(device, link);
+    const ProgramResult r = runProgram(ORVEL_PROGRAM, {"run", "--no-run", "--write-batch", link.string()});
+    if (std::string(device) == "/dev/full") {
+      EXPECT_EQ(r.status, 1) << device;
+      EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_TRUE(fs::is_character_file(device)) << device << " was replaced";
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// A number outside its setting's range is refused wherever it comes from, with the
+// setting's name, the value and the range; the initial settings are all valid.
+TEST(CarelessInput, NumbersWithoutPhysicalMeaningAreRefusedByEveryEntryPoint) {
+  TempDir dir;
+  std::ofstream(dir / "pallix-settings.txt") << "Nphoton:\n1000\nw0:\n2\n";
+  std::ofstream(dir / "orvel-batch.txt") << "Nphoton:\n500\ntargetDepth:\n-5\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {PALLIX_PROGRAM, {"run", "--k", "0.1", "--set", "w0=-0.5"}, "setting w0: -0.5 must be in [0.0, 1.0]"},
+      {PALLIX_PROGRAM, {"run", "--k", "0.1", "--set", "aHeight=-15"}, "setting aHeight: -15.0 must be greater than 0.0"},
+      {PALLIX_PROGRAM, {"run", "--k", "0.1", "--set", "c=-1", "--set", "w0=2"}, "setting c: -1.0"},
+      {PALLIX_PROGRAM, {"run", "--k", "0.1", "--set", "nMaxScat=-1"}, "setting nMaxScat: -1 must be at least 1"},
+      {PALLIX_PROGRAM, {"sweep", "--k", "0.1", "--set", "endw0=3"}, "setting endw0: 3.0 must be in [0.0, 1.0]"},
+      {PALLIX_PROGRAM, {"k", "--settings", "pallix-settings.txt"}, "pallix-settings.txt line 3: setting w0: 2.0"},
+      {PALLIX_PROGRAM, {"phase", "--g", "5"}, "setting g: 5.0 must be in (-1.0, 1.0)"},
+      {PALLIX_PROGRAM, {"phase", "--g", "nan"}, "setting g: NaN must be in (-1.0, 1.0)"},
+      {ORVEL_PROGRAM, {"run", "--batch", "orvel-batch.txt"}, "line 4: setting targetDepth: \"-5\" must be greater than 0.0"},
+      {ORVEL_PROGRAM, {"run", "--set", "inRadType=1", "--set", "wavelength=1"}, "setting wavelength: \"1\" must be in [350, 800]"},
+      {ORVEL_PROGRAM, {"phase", "--wavelength", "1"}, "--wavelength: setting wavelength: \"1\" must be in [350, 800]"},
+      {ORVEL_PROGRAM, {"phase", "--w0", "nan"}, "--w0: setting w0: \"NaN\""},
+      {ORVEL_PROGRAM, {"sky", "--zenith", "nan"}, "--zenith: setting solarZenithAngle: \"NaN\" must be in [0.0, 90.0]"},
+      {ORVEL_PROGRAM, {"sky", "--cloud", "nan"}, "--cloud: setting cloudCover: \"NaN\""},
+      {ORVEL_PROGRAM, {"sky", "--model", "simple", "--total", "nan"}, "--total: setting cardioidalTotalEd: \"NaN\""},
+      {ORVEL_PROGRAM, {"sky", "--sky-theta", "nan"}, "--sky-theta: \"NaN\" must be in [0.0, 90.0]"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = runProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args.back() << ": " << r.out;
+    EXPECT_EQ(r.out, "") << c.args.back();
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // The instrument's run of the Fournier-Forand type starts from valid parameters, as its
+  // draw action does.
+  const ProgramResult ff =
+      runProgram(PALLIX_PROGRAM, with({"run", "--k", "0.1", "--set", "pfType=2"}, kSmallPallix), dir.path());
+  EXPECT_EQ(ff.status, 0) << ff.err;
+}
+
+// Counts and inputs a careless user can make endless: threads, seeds, devices read as
+// files.
+TEST(CarelessInput, ThreadsSeedsAndEndlessInputsAreBounded) {
+  TempDir dir;
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // part of standard error
+  };
+  const Case cases[] = {
+      {ORVEL_PROGRAM, with({"run", "--threads", "100000"}, kSmallOrvel), 0, "tracing on 256 threads"},
+      {PALLIX_PROGRAM, with({"k", "--threads", "100000"}, kSmallPallix), 0, "tracing on 256 threads"},
+      {ORVEL_PROGRAM, {"run", "--no-run", "--write-batch", "b.txt", "--seed", "18446744073709551615"}, 0, ""},
+      {ORVEL_PROGRAM, {"run", "--no-run", "--write-batch", "b.txt", "--seed", "18446744073709551616"}, 1,
+       "is above the largest seed"},
+      {ORVEL_PROGRAM, {"run", "--no-run", "--write-batch", "b.txt", "--seed", "-1"}, 1, "--seed"},
+      {PALLIX_PROGRAM, {"k", "--seed", "99999999999999999999"}, 1, "is above the largest seed"},
+      {ORVEL_PROGRAM, {"run", "--batch", "/dev/zero"}, 1, "larger than"},
+      {PALLIX_PROGRAM, {"k", "--settings", "/dev/zero"}, 1, "larger than"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = runProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[2] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.status != 0) {
+      EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    }
+  }
+  // The same seed on a capped team gives the same numbers as on one thread.
+  EXPECT_EQ(runProgram(ORVEL_PROGRAM, with({"run", "--threads", "100000"}, kSmallOrvel)).out,
+            runProgram(ORVEL_PROGRAM, with({"run", "--threads", "1"}, kSmallOrvel)).out);
+}
+
+// A long run holds its memory whatever the photon count: the chunks in flight are
+// bounded, and the counts do not overflow. The program is stopped after a few seconds.
+TEST(CarelessInput, MemoryOfALongRunDoesNotGrowWithThePhotonCount) {
+  const std::vector<std::string> counts[] = {
+      {"--set", "Nphoton=1000000000"},
+      {"--set", "Nphoton=2147483647", "--set", "NSensor=10000"},
+  };
+  for (const auto& count : counts) {
+    TempDir dir;
+    std::vector<std::string> args = with({ORVEL_PROGRAM, "run", "--threads", "2", "--seed", "1", "--quiet"}, count);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string out = (dir / "out").string();
+      if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(out.c_str(), "w", stderr)) ::_exit(127);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    int status = 0;
+    const bool stillRunning = ::waitpid(pid, &status, WNOHANG) == 0;
+    long highWaterKb = -1;
+    {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) highWaterKb = std::stol(line.substr(6));
+      }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(stillRunning) << count.back() << ": ended early: " << readWholeFile(dir / "out");
+    EXPECT_GT(highWaterKb, 0) << count.back();
+    EXPECT_LT(highWaterKb, 50 * 1024) << count.back() << ": peak resident memory in kB";
+  }
+}
+
+// Both programs check a phase-function table alike: what one refuses, the other refuses,
+// and an end the table does not reach is announced by both.
+TEST(CarelessInput, BothProgramsCheckAPhaseFunctionTableAlike) {
+  TempDir dir;
+  struct Case {
+    const char* file;
+    const char* contents;
+    bool read;
+    const char* message;  // part of standard error
+  };
+  const Case cases[] = {
+      {"negative.txt", "t\n4\nh\n0 1\n90 -1\n120 1\n180 1\n", false, "line 5: the value \"-1\" is not above 0"},
+      {"angles.txt", "t\n3\nh\n-10 1\n90 1\n200 1\n", false, "line 4: the angle \"-10\" is outside 0 to 180 degrees"},
+      {"beyond.txt", "t\n3\nh\n0 1\n90 1\n200 1\n", false, "line 6: the angle \"200\" is outside 0 to 180 degrees"},
+      {"narrow.txt", "t\n3\nh\n10 1\n20 1\n30 1\n", true,
+       "does not reach 0 and 180 degrees: its values below 10.0 degrees and above 30.0 degrees are extrapolated."},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.file) << c.contents;
+    for (const char* program : {ORVEL_PROGRAM, PALLIX_PROGRAM}) {
+      const ProgramResult r = runProgram(program, {"phase", "--type", "6", "--file", c.file}, dir.path());
+      EXPECT_EQ(r.status == 0, c.read) << program << " " << c.file << ": " << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << program << " " << c.file << ": " << r.err;
+    }
+  }
+}
+
+// Settings files, names and series that one program or one direction of a round trip
+// would take differently.
+TEST(CarelessInput, SettingsFilesAndSeriesAreReadAlikeAndReadBack) {
+  TempDir dir;
+  std::ofstream(dir / "empty.txt") << "";
+  std::ofstream(dir / "repeated.txt") << "Nphoton:\n1000\nNphoton:\n2000\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {PALLIX_PROGRAM, {"k", "--settings", "empty.txt"}, "empty.txt: no settings found"},
+      {ORVEL_PROGRAM, {"run", "--batch", "empty.txt"}, "empty.txt: no settings found"},
+      {PALLIX_PROGRAM, {"k", "--settings", "repeated.txt"}, "line 3: setting Nphoton is given again (first on line 1)"},
+      {ORVEL_PROGRAM, {"run", "--batch", "repeated.txt"}, "line 3: setting Nphoton is given again (first on line 1)"},
+      {ORVEL_PROGRAM, {"run", "--no-run", "--write-batch", "b.txt", "--pf-file", "two\nlines.txt"}, "must be one line"},
+      {PALLIX_PROGRAM, {"k", "--set", "userFile=two\nlines.txt"}, "userFile"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = runProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, 1) << c.args.back();
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "b.txt"));
+
+  // A sweep reaches its end value whatever the rounding of the division.
+  const ProgramResult sweep = runProgram(
+      PALLIX_PROGRAM,
+      with({"sweep", "--k", "0.1", "--set", "startw0=0.1", "--set", "endw0=0.3", "--set", "intervalw0=0.1"},
+           kSmallPallix),
+      dir.path());
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  std::istringstream batch(readWholeFile(dir / "batchResult.txt"));
+  std::vector<std::string> w0;
+  for (std::string line; std::getline(batch, line);) w0.push_back(line.substr(0, line.find('\t', 4)));
+  EXPECT_EQ(w0, (std::vector<std::string>{"c\tw0", "1.0\t0.1", "1.0\t0.2", "1.0\t0.3"}));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// Driving the instrument simulator's dialogs and editors as a user would: typing into
+// fields, clicking buttons, choosing list items and moving sliders with the keyboard,
+// reading the labels a window shows, and saving pictures of the windows for a look.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+// Failure messages show texts as texts (one copy per test file: internal linkage).
+static inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace pallixui::driving {
+
+// The child of `parent` named `name`, of type W; a failure when there is none.
+template <class W>
+W* child(const QWidget& parent, const QString& name) {
+  W* found = parent.findChild<W*>(name);
+  EXPECT_NE(found, nullptr) << "no " << name.toStdString();
+  return found;
+}
+
+// Replaces the text of `field` as typing does: select all, then type (or delete).
+inline void typeInto(QLineEdit* field, const QString& text) {
+  field->selectAll();
+  if (text.isEmpty()) {
+    QTest::keyClick(field, Qt::Key_Delete);
+  } else {
+    QTest::keyClicks(field, text);
+  }
+}
+
+inline void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Chooses the item `text` of a closed list with the arrow keys, as the keyboard does
+// (each step is a user's choice of the item it lands on).
+inline void choose(QComboBox* choice, const QString& text) {
+  const int target = choice->findText(text, Qt::MatchExactly);
+  ASSERT_GE(target, 0) << "no item " << text.toStdString();
+  while (choice->currentIndex() < target) QTest::keyClick(choice, Qt::Key_Down);
+  while (choice->currentIndex() > target) QTest::keyClick(choice, Qt::Key_Up);
+}
+
+// Moves a slider with a key: Home to its left end, End to its right end, Left and Right
+// by one step.
+inline void press(QSlider* slider, Qt::Key key) { QTest::keyClick(slider, key); }
+
+// The texts of every label of `widget`, shown or not.
+inline QStringList labelTexts(const QWidget& widget) {
+  QStringList texts;
+  for (const QLabel* label : widget.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+// The items of a list.
+inline QStringList items(const QComboBox* choice) {
+  QStringList texts;
+  for (int i = 0; i < choice->count(); ++i) texts << choice->itemText(i);
+  return texts;
+}
+
+// Saves a picture of `widget` as <screenshots>/<name>.png and returns its path.
+inline std::string saveScreenshot(QWidget& widget, const QString& name) {
+  const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  const QString path = folder + "/" + name + ".png";
+  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  return path.toStdString();
+}
+
+}  // namespace pallixui::driving
