@@ -10,6 +10,9 @@ packages=(build-essential cmake ninja-build libcli11-dev libgtest-dev libgmock-d
   # clang's OpenMP.
   clang libclang-rt-14-dev libomp-14-dev)
 
+# `setup.sh --mpi` adds Open MPI, for the build that runs under mpirun.
+if [ "${1:-}" = "--mpi" ]; then packages+=(libopenmpi-dev openmpi-bin); fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,6 +10,9 @@
 //   message   notes of the run for its user (a weighting file that did not load, ...)
 //   trace     the photon trace, one line per event, when the settings ask for it
 //   threads   threads to trace on; 0: every core
+//   distribution
+//             the processes that share the run's chunks (ChunkDistribution.h), or
+//             none: the run is traced by this process alone
 //
 // Every sink is optional (a missing one drops its lines) and, like `progress`, is called
 // on the run's calling thread, one line at a time. An engine writes nothing to the
@@ -23,6 +26,10 @@
 
 #include "shared/Console.h"
 
+namespace chunks {
+class ChunkDistribution;
+}
+
 struct RunContext {
   std::function<void(std::int64_t done, std::int64_t total)> progress;
   std::stop_token stop;
@@ -30,6 +37,7 @@ struct RunContext {
   console::LineSink message;
   console::LineSink trace;
   int threads = 0;
+  chunks::ChunkDistribution* distribution = nullptr;
 
   bool isStopRequested() const { return stop.stop_requested(); }
   void reportProgress(std::int64_t done, std::int64_t total) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/ProcessGroup.h"
 #include "shared/ChunkScheduler.h"
 
 namespace cli {
@@ -34,7 +35,9 @@ int threadCount(int requested, const std::string& program) {
   return requested;
 }
 
-int runProgram(CLI::App& app, int argc, char** argv) {
+namespace {
+
+int runParsed(CLI::App& app, int argc, char** argv) {
   const std::string name = app.get_name();
   try {
     app.parse(argc, argv);
@@ -59,6 +62,13 @@ int runProgram(CLI::App& app, int argc, char** argv) {
     std::cerr << name << ": " << e.what() << "\n";
     return 1;
   }
+}
+
+}  // namespace
+
+int runProgram(CLI::App& app, int argc, char** argv) {
+  ProcessGroup processes(argc, argv);
+  return processes.finish(runParsed(app, argc, argv));
 }
 
 }  // namespace cli

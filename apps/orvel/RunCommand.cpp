@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/CommandLine.h"
+#include "common/ProcessGroup.h"
 #include "common/RunProgress.h"
 #include "orvel/Commands.h"
 #include "orvel/engine/BatchFile.h"
@@ -97,7 +98,7 @@ void checkOutputs(const RunOptions& options) {
 }
 
 void writeOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
-  if (files.empty()) return;
+  if (files.empty() || !cli::isOutputProcess()) return;
   try {
     writeTextFilesAtomically(files);
   } catch (const FileWriteError& error) {
@@ -119,8 +120,8 @@ void perform(const RunOptions& options) {
     return;
   }
 
-  const std::uint64_t seed =
-      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  const std::uint64_t seed = cli::agreedSeed(
+      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
 
   cli::RunProgress bar(!options.quiet);
   // Lines of the run take the bar off the terminal line first.
@@ -128,6 +129,7 @@ void perform(const RunOptions& options) {
   std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
   RunContext context;
   context.threads = threads;
+  context.distribution = cli::runDistribution();
   context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
   context.warning = [&messages](std::string_view line) { messages << line << std::endl; };
   context.message = context.warning;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/CommandLine.h"
+#include "common/ProcessGroup.h"
 #include "common/RunProgress.h"
 #include "pallix/Commands.h"
 #include "pallix/engine/RunReport.h"
@@ -90,6 +91,7 @@ std::pair<bool, bool> parseChannels(const std::string& text) {
 // The files a completed run leaves in the working directory: a calibration's weighting
 // file, a sweep's batch result.
 void writeFiles(const RunResult& result) {
+  if (!cli::isOutputProcess()) return;
   if (const auto* calibration = std::get_if<CalibrationResult>(&result)) {
     try {
       saveWeighting(kWeightingFileName, calibration->weightingTable());
@@ -152,7 +154,7 @@ RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgre
   callbacks.finished = [&result](const RunResult& r) { result = r; };
   callbacks.message = [&notes](std::string_view line) { notes.emplace_back(line); };
   callbacks.warning = warning;
-  RunController controller(request, callbacks, threads);
+  RunController controller(request, callbacks, threads, cli::runDistribution());
   {
     InterruptGuard guard;
     controller.start();
@@ -195,8 +197,9 @@ void perform(RunCommand command, const RunOptions& options) {
   std::tie(settings.channelA, settings.channelBeta) = parseChannels(options.channels);
   const std::string kText = options.k.value_or("");
   settings.k = parseK(kText);
-  settings.seed = options.seed ? cli::parseSeed(*options.seed)
-                               : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  settings.seed = cli::agreedSeed(options.seed ? cli::parseSeed(*options.seed)
+                                               : (std::uint64_t{std::random_device{}()} << 32) ^
+                                                     std::random_device{}());
   const RunMode mode = chooseRunMode(settings.control);
   if (settings.channelBeta && (mode == RunMode::Single || mode == RunMode::Sweep))
     request.weighting = readWeightingInput(kWeightingFileName);

@@ -8,10 +8,50 @@
 
 #include "orvel/engine/Photon.h"
 #include "orvel/engine/VisibilityTracer.h"
-#include "shared/ChunkScheduler.h"
+#include "shared/ByteCodec.h"
+#include "shared/DistributedChunks.h"
 #include "shared/Console.h"
 
 namespace orvel {
+
+namespace {
+
+// A chunk's tally as bytes, for runs spread over several processes. The tests' spots
+// and cones are those of the run's set-ups; only their counts travel.
+struct ChunkTallyCodec {
+  const LambertianTest& lambertian;
+  const ScatteringTest& scattering;
+
+  void encode(const VisibilityTracer::ChunkTally& tally, bytes::ByteWriter& out) const {
+    out.put(tally.sums.weight);
+    out.put(tally.sums.totalLaunchedWeightBackMC);
+    out.put(tally.sums.event);
+    out.put(tally.steps);
+    out.putVector(tally.lambertianTest.reflectedPhotons);
+    out.putVector(tally.lambertianTest.reflectedWeights);
+    out.putVector(tally.scatteringTest.scatteredPhotons);
+  }
+
+  VisibilityTracer::ChunkTally decode(bytes::ByteReader& in) const {
+    VisibilityTracer::ChunkTally tally;
+    tally.sums.weight = in.get<double>();
+    tally.sums.totalLaunchedWeightBackMC = in.get<double>();
+    tally.sums.event = in.get<std::int64_t>();
+    tally.steps = in.get<std::int64_t>();
+    tally.lambertianTest = lambertian;
+    tally.lambertianTest.reflectedPhotons = in.getVector<std::int64_t>();
+    tally.lambertianTest.reflectedWeights = in.getVector<double>();
+    if (scattering.isEnabled()) tally.scatteringTest = scattering;
+    tally.scatteringTest.scatteredPhotons = in.getVector<std::int64_t>();
+    if (tally.lambertianTest.reflectedPhotons.size() != lambertian.reflectedPhotons.size() ||
+        tally.lambertianTest.reflectedWeights.size() != lambertian.reflectedWeights.size() ||
+        tally.scatteringTest.scatteredPhotons.size() != tally.scatteringTest.angle.size())
+      throw std::runtime_error("chunk tally of another run");
+    return tally;
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -68,7 +108,11 @@ int VisibilityRun::progressBarLetters(int current, int total) {
 
 RunContext VisibilityRun::tracingContext() const {
   RunContext context = context_;
-  if (control_.isPhotonDebug) context.threads = 1;  // the trace lines must stay in order
+  if (control_.isPhotonDebug) {
+    // The trace lines must stay in order: one thread of one process.
+    context.threads = 1;
+    context.distribution = nullptr;
+  }
   return context;
 }
 
@@ -149,7 +193,7 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     for (int s = 0; s < n; ++s) finishSensor(array, s);
     return;
   }
-  chunks::runChunks(n * chunks, tracingContext(), work, merge);
+  chunks::runChunks(n * chunks, tracingContext(), work, merge, ChunkTallyCodec{lambertianSetup, scatteringSetup});
   photonCount_ += n * nphoton;
 }
 

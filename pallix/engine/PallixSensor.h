@@ -99,6 +99,7 @@ class PallixSensor {
 
   double getWeight() const { return weight_; }
   void setWeight(double weight) { weight_ = weight; }
+
   // The number of tallies: photons tallied by the analog detector (`tally`), positive
   // local estimates added (`addEstimate`).
   std::int64_t getEventCount() const { return event_; }

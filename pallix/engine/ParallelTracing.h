@@ -16,10 +16,12 @@
 // an exception thrown while a sub-chunk is traced reaches the calling thread.
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "pallix/engine/Photon.h"
-#include "shared/ChunkScheduler.h"
+#include "shared/ByteCodec.h"
+#include "shared/DistributedChunks.h"
 #include "shared/Random.h"
 #include "shared/RunContext.h"
 
@@ -55,6 +57,24 @@ struct SubChunkTally {
   Sensor detector;
 };
 
+// A sub-chunk's tally as bytes, for runs spread over several processes: its photons
+// and its detector copy, a plain value.
+template <class Sensor>
+struct SubChunkCodec {
+  static_assert(std::is_trivially_copyable_v<Sensor>);
+  const Sensor& empty;
+
+  void encode(const SubChunkTally<Sensor>& part, bytes::ByteWriter& out) const {
+    out.put(part.photons);
+    out.put(part.detector);
+  }
+  SubChunkTally<Sensor> decode(bytes::ByteReader& in) const {
+    SubChunkTally<Sensor> part{in.get<std::int64_t>(), empty};
+    in.getInto(part.detector);
+    return part;
+  }
+};
+
 // Traces `chunkCount` chunks of `photonsPerChunk` photons each; chunk c draws from the
 // streams of the key {first.mode, first.step, first.chunk + c}.
 //   loop(n, sensor, photon, rng)   traces n photons into `sensor` (an empty copy of
@@ -87,7 +107,8 @@ void traceChunks(std::int64_t chunkCount, std::int64_t photonsPerChunk, std::uin
         // Stop between the sub-chunks handed back, whatever the team has traced ahead.
         if (context.isStopRequested()) throw RunStopped();
         merge(item / kSubChunks, static_cast<int>(item % kSubChunks), std::move(part));
-      });
+      },
+      SubChunkCodec<Sensor>{empty});
 }
 
 }  // namespace pallix

@@ -7,8 +7,9 @@
 
 namespace pallix {
 
-RunController::RunController(RunRequest request, RunCallbacks callbacks, int threads)
-    : request_(std::move(request)), callbacks_(std::move(callbacks)), threads_(threads) {}
+RunController::RunController(RunRequest request, RunCallbacks callbacks, int threads,
+                             chunks::ChunkDistribution* distribution)
+    : request_(std::move(request)), callbacks_(std::move(callbacks)), threads_(threads), distribution_(distribution) {}
 
 RunController::~RunController() {
   cancel();
@@ -43,6 +44,7 @@ RunOutcome RunController::perform() {
   context.warning = callbacks_.warning;
   context.message = callbacks_.message;
   context.threads = threads_;
+  context.distribution = distribution_;
 
   RunOutcome outcome = RunOutcome::Completed;
   try {

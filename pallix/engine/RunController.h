@@ -44,8 +44,10 @@ enum class RunOutcome { NotRun, Completed, Stopped, Refused, Failed };
 
 class RunController {
  public:
-  // `threads`: threads to trace on (0: every core).
-  RunController(RunRequest request, RunCallbacks callbacks, int threads = 0);
+  // `threads`: threads to trace on (0: every core); `distribution`: the processes that
+  // share the run's chunks (none: this process alone).
+  RunController(RunRequest request, RunCallbacks callbacks, int threads = 0,
+                chunks::ChunkDistribution* distribution = nullptr);
   // Stops a run in progress and waits for its thread.
   ~RunController();
   RunController(const RunController&) = delete;
@@ -74,6 +76,7 @@ class RunController {
   RunRequest request_;
   RunCallbacks callbacks_;
   int threads_;
+  chunks::ChunkDistribution* distribution_;
   std::stop_source stop_;
   std::atomic<bool> started_{false};
   std::atomic<RunOutcome> outcome_{RunOutcome::NotRun};

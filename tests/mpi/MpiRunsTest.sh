@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs spread over MPI processes give, byte for byte, the kept outputs of the build
+# without MPI (tests/golden) on 1 and on 2 ranks, and a rank killed mid-run ends the run
+# with a non-zero status and no partial file.
+#
+#   MpiRunsTest.sh ORVEL PALLIX SOURCE_DIR
+set -uo pipefail
+orvel="$1"
+pallix="$2"
+golden="$3/tests/golden"
+mpirun=(mpirun --allow-run-as-root --oversubscribe)
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# same FILE GOLDEN WHAT: FILE equals the kept GOLDEN, the report's elapsed seconds aside.
+same() {
+  if ! diff <(sed 's/^elapsed time\t.*/elapsed time/' "$1") <(sed 's/^elapsed time\t.*/elapsed time/' "$golden/$2") >/dev/null; then
+    fail "$3: $(basename "$1") differs from $2"
+  fi
+}
+
+for ranks in 1 2; do
+  dir="$work/orvel-$ranks"
+  mkdir -p "$dir"
+  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 7 --set Nphoton=2000 \
+    --save report.txt >default.out) || fail "orvel on $ranks ranks exited with $?"
+  same "$dir/default.out" orvel_default.out "orvel run, $ranks ranks"
+  same "$dir/report.txt" orvel_default_report.txt "orvel run, $ranks ranks"
+  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 11 --set Nphoton=1000 \
+    --set NSensor=4 --set isOppositeTargetViewingRadianceSensor=true --set isTargetViewingIrradianceSensor=true \
+    --set isOppositeTargetViewingIrradianceSensor=true --set isReferenceTargetPresent=true \
+    --set referenceAlbedo=0.3 --set isBottomInfinite=false --set bottomDepth=8 --set bottomAlbedo=0.2 \
+    --set pfType=5 --set isPFtruncated=true --set inRadType=1 >all.out) || fail "orvel (all arrays) on $ranks ranks"
+  same "$dir/all.out" orvel_all_arrays.out "orvel run (all arrays), $ranks ranks"
+
+  dir="$work/pallix-$ranks"
+  mkdir -p "$dir"
+  (
+    cd "$dir" || exit 1
+    "${mpirun[@]}" -n "$ranks" "$pallix" calibrate --quiet --threads 1 --seed 5 --estimator analog \
+      --set Nphoton=20000 >calibrate.out 2>calibrate.err || exit 1
+    "${mpirun[@]}" -n "$ranks" "$pallix" run --quiet --threads 1 --channels a,beta --k 0.02 --seed 9 \
+      --estimator analog --set Nphoton=200000 >run.out 2>run.err || exit 1
+    "${mpirun[@]}" -n "$ranks" "$pallix" sweep --quiet --threads 1 --channels a,beta --k 0.02 --seed 13 \
+      --estimator analog --set Nphoton=20000 --set startw0=0.5 --set endw0=0.9 --set intervalw0=0.2 >sweep.out 2>sweep.err
+  ) || fail "pallix on $ranks ranks exited with an error"
+  same "$dir/calibrate.out" pallix_calibrate.out "pallix calibrate, $ranks ranks"
+  same "$dir/weighting.txt" pallix_calibrate_weighting.txt "pallix calibrate, $ranks ranks"
+  same "$dir/run.out" pallix_run.out "pallix run, $ranks ranks"
+  same "$dir/sweep.out" pallix_sweep.out "pallix sweep, $ranks ranks"
+  same "$dir/batchResult.txt" pallix_sweep_batchResult.txt "pallix sweep, $ranks ranks"
+done
+
+# The local estimate, with every rank tracing on two threads: the same on 1 and 2 ranks.
+for ranks in 1 2; do
+  dir="$work/local-$ranks"
+  mkdir -p "$dir"
+  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$pallix" calibrate --quiet --threads 2 --seed 21 \
+    --set Nphoton=20000 >calibrate.out 2>calibrate.err) || fail "pallix calibrate (local estimate) on $ranks ranks"
+done
+cmp -s "$work/local-1/calibrate.out" "$work/local-2/calibrate.out" || fail "local-estimate calibration: 1 and 2 ranks differ"
+cmp -s "$work/local-1/weighting.txt" "$work/local-2/weighting.txt" || fail "local-estimate weighting: 1 and 2 ranks differ"
+
+# A rank killed mid-run: a non-zero status and no file written.
+dir="$work/killed"
+mkdir -p "$dir"
+(cd "$dir" && exec "${mpirun[@]}" -n 2 "$orvel" run --quiet --threads 1 --seed 1 --set Nphoton=2000000 \
+  --save report.txt >out.txt 2>err.txt) &
+job=$!
+victim=""
+for _ in $(seq 1 100); do
+  for pid in $(pgrep -f "$orvel run --quiet --threads 1 --seed 1 --set Nphoton=2000000"); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx 'OMPI_COMM_WORLD_RANK=1'; then victim="$pid"; fi
+  done
+  [ -n "$victim" ] && break
+  sleep 0.1
+done
+if [ -z "$victim" ]; then
+  fail "rank 1 of the killed run was not found"
+  kill "$job" 2>/dev/null
+else
+  sleep 1
+  kill -9 "$victim"
+fi
+wait "$job"
+status=$?
+[ "$status" -ne 0 ] || fail "a run with a killed rank exited with status 0"
+leftovers=$(find "$dir" -mindepth 1 ! -name out.txt ! -name err.txt)
+[ -z "$leftovers" ] || fail "a run with a killed rank left files: $leftovers"
+grep -q '^r\[od\]' "$dir/out.txt" && fail "a run with a killed rank printed its report"
+cp "$dir/err.txt" "${MPI_KILLED_RUN_LOG:-/dev/null}" 2>/dev/null
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "MPI runs: outputs identical to the build without MPI on 1 and 2 ranks; a killed rank ends the run"
