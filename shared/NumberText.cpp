@@ -67,4 +67,31 @@ std::string formatD(double value) { return format(value); }
 std::string formatI(long long value) { return std::to_string(value); }
 std::string formatB(bool value) { return value ? "true" : "false"; }
 
+std::string formatEstimate(double value, double error) {
+  double rounded = error;
+  if (std::isfinite(error) && error > 0.0) {
+    const double scale = std::pow(10.0, std::floor(std::log10(error)) - 1.0);
+    rounded = std::round(error / scale) * scale;
+  }
+  return formatS(value) + " \u00b1 " + formatS(rounded);
+}
+
+WholeNumber parseWholeNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return {};
+  const char* const end = text.data() + text.size();
+  long long whole = 0;
+  const auto [wholeEnd, wholeError] = std::from_chars(text.data(), end, whole);
+  if (wholeEnd == end && wholeError == std::errc{}) return {WholeNumber::kWhole, whole};
+  if (wholeEnd == end && wholeError == std::errc::result_out_of_range) return {WholeNumber::kTooLarge, 0};
+  // Exponent or point form: the value must be whole and within the range of long long.
+  double number = 0.0;
+  const auto [numberEnd, numberError] = std::from_chars(text.data(), end, number, std::chars_format::general);
+  if (numberEnd != end || numberError == std::errc::invalid_argument) return {};
+  if (numberError == std::errc::result_out_of_range || std::isinf(number)) return {WholeNumber::kTooLarge, 0};
+  if (std::isnan(number) || number != std::floor(number)) return {};
+  if (std::fabs(number) >= 9.2233720368547758e18) return {WholeNumber::kTooLarge, 0};
+  return {WholeNumber::kWhole, static_cast<long long>(number)};
+}
+
 }  // namespace numtext

@@ -12,7 +12,9 @@
 // ("1.0E-4", "2.5E7"). Special values are "NaN", "Infinity" and "-Infinity".
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace numtext {
 
@@ -20,5 +22,18 @@ std::string formatS(double value);  // single-precision form
 std::string formatD(double value);  // double-precision form
 std::string formatI(long long value);
 std::string formatB(bool value);
+
+// An estimate for people: the value in the S form, " ± ", and the standard error rounded
+// to two significant digits in the S form ("0.5312 ± 0.0041").
+std::string formatEstimate(double value, double error);
+
+// A count as a user types it: decimal digits ("1000000", "+20") or a number in exponent
+// or point form whose value is whole ("1e6", "2.5E3", "20000.0"); no blanks. `value` is
+// set when `status` is kWhole.
+struct WholeNumber {
+  enum Status { kWhole, kNotWhole, kTooLarge } status = kNotWhole;
+  long long value = 0;
+};
+WholeNumber parseWholeNumber(std::string_view text);
 
 }  // namespace numtext

@@ -1,5 +1,6 @@
 #include "common/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <iostream>
@@ -10,6 +11,16 @@
 #include "shared/ChunkScheduler.h"
 
 namespace cli {
+namespace {
+
+std::vector<std::string>& arguments() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& commandArguments() { return arguments(); }
 
 std::uint64_t parseSeed(const std::string& text) {
   std::string_view digits(text);
@@ -39,6 +50,11 @@ namespace {
 
 int runParsed(CLI::App& app, int argc, char** argv) {
   const std::string name = app.get_name();
+  arguments().assign(argv + std::min(argc, 1), argv + argc);
+  if (argc <= 1) {
+    std::cerr << app.help();
+    return 2;
+  }
   try {
     app.parse(argc, argv);
     std::cout.flush();
@@ -53,6 +69,10 @@ int runParsed(CLI::App& app, int argc, char** argv) {
     std::cout.flush();
     std::cerr << name << ": " << e.what() << "\n";
     return 2;
+  } catch (const Interrupted& e) {
+    std::cout.flush();
+    std::cerr << name << ": " << e.what() << "\n";
+    return 128 + e.signal();
   } catch (const CommandFailure& e) {
     std::cout.flush();
     std::cerr << name << ": " << e.what() << "\n";

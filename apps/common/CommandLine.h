@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,23 @@ class CommandFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A run stopped by Ctrl-C (SIGINT) or SIGTERM: exit status 128 + the signal's number,
+// with the one-line reason "<program>: interrupted: ...".
+class Interrupted : public std::runtime_error {
+ public:
+  explicit Interrupted(int signal)
+      : std::runtime_error("interrupted (signal " + std::to_string(signal) + "): the run was stopped, no file was written"),
+        signal_(signal) {}
+  int signal() const { return signal_; }
+
+ private:
+  int signal_;
+};
+
+// The command line the program was started with, without the program's name (set by
+// runProgram; run records keep it).
+const std::vector<std::string>& commandArguments();
 
 // The seed given as text: a decimal integer from 0 to 2^64 - 1 (blanks around it
 // allowed). Raises CommandFailure "--seed ..." for anything else, so that a seed out of
@@ -29,7 +47,9 @@ int threadCount(int requested, const std::string& program);
 
 // Parses the command line and runs the chosen subcommand's callback. Returns the
 // process exit status: 0 on success, 1 on a failure (printed as "<program>: <reason>"),
-// 2 on a command-line error (unknown option, unparsable number).
+// 2 on a command-line error (unknown option, unparsable number) and for the bare
+// program name (its usage goes to standard error), 128 + the signal for an interrupted
+// run.
 int runProgram(CLI::App& app, int argc, char** argv);
 
 }  // namespace cli

@@ -1,21 +1,25 @@
 // `orvel run`: one visibility simulation without the window.
 //
 // Standard output holds exactly what the window program's console shows, made from the
-// run's results: the table of every traced array, then the result report. Standard
-// error holds the progress bar (on a terminal), the seed when none was given, and
-// messages. Settings start from
-// their initial values; a batch file (as the batch-save command writes it) and
-// KEY=VALUE pairs of the same keys change them.
+// run's results: the table of every traced array, then the result report; then, unless
+// --quiet, a short table of the main results with their standard errors. Standard error
+// holds the progress bar (on a terminal), the seed when none was given, messages, and a
+// warning for each array with sensors whose estimate caught nothing or has a relative
+// standard error above 20 %.
 //
-// Files. Every file the command writes (--save, --write-batch) is checked for
-// writability before anything is traced, and all of them are written together once the
-// run has completed (with --no-run, at once): a command that fails replaces nothing.
+// Files. Every file the command writes (--save, --write-settings, the result folder of
+// --out) is checked for writability before anything is traced, and all of them are
+// written together once the run has completed (with --no-run, at once), each to a
+// temporary file first: a command that fails or is interrupted (Ctrl-C: status 130)
+// replaces nothing and leaves no part of a file.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,11 +27,17 @@
 
 #include "common/CommandLine.h"
 #include "common/ProcessGroup.h"
+#include "common/InterruptWatch.h"
+#include "common/ResultFolder.h"
 #include "common/RunProgress.h"
+#include "common/RunRecord.h"
 #include "orvel/Commands.h"
+#include "orvel/SettingsOptions.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/Control.h"
 #include "orvel/engine/ResultReport.h"
+#include "orvel/engine/ResultSummary.h"
+#include "orvel/engine/ResultTables.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFunctionFile.h"
@@ -39,54 +49,20 @@ namespace {
 using namespace orvel;
 
 struct RunOptions {
-  std::string batchFile;
-  std::vector<std::string> assignments;
+  orvelcli::SettingsOptions settings;
   std::optional<std::string> seed;
   int threads = 0;
   std::string saveFile;
-  std::string writeBatchFile;
+  std::string writeSettingsFile;
+  std::string outFolder;
   bool noRun = false;
-  std::string pfFile;
-  bool sphere = false;
   bool quiet = false;
 };
-
-// The settings the options describe: initial values, then the batch file, then every
-// --set in order, then --pf-file and --sphere.
-Control settingsFrom(const RunOptions& options) {
-  Control control;
-  try {
-    if (!options.batchFile.empty()) control = readBatchFile(options.batchFile, control);
-  } catch (const SettingError& error) {
-    throw cli::CommandFailure(std::string("--batch: ") + error.what());
-  }
-  for (const std::string& assignment : options.assignments) {
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      throw cli::CommandFailure("--set \"" + assignment + "\": expected KEY=VALUE, such as Nphoton=1000");
-    }
-    try {
-      applySetting(control, assignment.substr(0, equals), assignment.substr(equals + 1));
-    } catch (const SettingError& error) {
-      throw cli::CommandFailure(std::string("--set: ") + error.what());
-    }
-  }
-  if (!options.pfFile.empty()) {
-    control.pfType = 6;  // "Import  from  PF  file"
-    try {
-      applySetting(control, "userPFfile", options.pfFile);  // one line, as a batch file holds it
-    } catch (const SettingError& error) {
-      throw cli::CommandFailure(std::string("--pf-file: ") + error.what());
-    }
-  }
-  if (options.sphere) control.isDisk = false;
-  return control;
-}
 
 // Every file the command is to write must be writable before anything is traced.
 void checkOutputs(const RunOptions& options) {
   const std::pair<const char*, const std::string*> outputs[] = {{"--save", &options.saveFile},
-                                                                {"--write-batch", &options.writeBatchFile}};
+                                                                {"--write-settings", &options.writeSettingsFile}};
   for (const auto& [option, file] : outputs) {
     if (file->empty()) continue;
     try {
@@ -95,44 +71,48 @@ void checkOutputs(const RunOptions& options) {
       throw cli::CommandFailure(std::string(option) + ": " + error.what());
     }
   }
-}
-
-void writeOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
-  if (files.empty() || !cli::isOutputProcess()) return;
-  try {
-    writeTextFilesAtomically(files);
-  } catch (const FileWriteError& error) {
-    throw cli::CommandFailure(error.what());
-  }
+  cli::checkResultFolder(options.outFolder);
 }
 
 void perform(const RunOptions& options) {
   const int threads = cli::threadCount(options.threads, "orvel");
-  const Control control = settingsFrom(options);
+  const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
+  const Control& control = start.control;
   const std::optional<std::uint64_t> givenSeed =
-      options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : std::nullopt;
+      options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
   checkOutputs(options);
 
-  std::vector<std::pair<std::filesystem::path, std::string>> files;
-  if (!options.writeBatchFile.empty()) files.emplace_back(options.writeBatchFile, batchFileText(control));
+  cli::OutputFiles files;
+  if (!options.writeSettingsFile.empty()) files.emplace_back(options.writeSettingsFile, batchFileText(control));
   if (options.noRun) {
-    writeOutputs(files);
+    cli::writeOutputFiles({}, files);
     return;
   }
 
   const std::uint64_t seed = cli::agreedSeed(
       givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
 
+  // Ctrl-C asks the run to stop; it then ends between chunks of photons.
+  std::stop_source stopSource;
+  cli::InterruptWatch watch([&stopSource] { stopSource.request_stop(); });
+  const auto started = std::chrono::system_clock::now();
+  const auto startedSteady = std::chrono::steady_clock::now();
+
   cli::RunProgress bar(!options.quiet);
   // Lines of the run take the bar off the terminal line first.
   std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
   std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
+  std::vector<std::string> warnings;
   RunContext context;
   context.threads = threads;
   context.distribution = cli::runDistribution();
+  context.stop = stopSource.get_token();
   context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
-  context.warning = [&messages](std::string_view line) { messages << line << std::endl; };
-  context.message = context.warning;
+  context.warning = [&messages, &warnings](std::string_view line) {
+    warnings.emplace_back(line);
+    messages << line << std::endl;
+  };
+  context.message = [&messages](std::string_view line) { messages << line << std::endl; };
   context.trace = [&out](std::string_view line) { out << line << '\n'; };
   VisibilityRun run(control, seed, context);
   try {
@@ -141,15 +121,47 @@ void perform(const RunOptions& options) {
     throw cli::CommandFailure(error.describe());
   }
   if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
-  run.runVisibility();
+  try {
+    run.runVisibility();
+  } catch (const RunStopped&) {
+    bar.finish();
+    throw cli::Interrupted(watch.signal() != 0 ? watch.signal() : SIGINT);
+  }
   const VisibilityResults& results = *run.results();
   for (const std::string& line : runConsoleLines(results)) out << line << '\n';
+  if (!options.quiet)
+    for (const std::string& line : resultSummaryLines(results)) out << line << '\n';
   out.flush();
   bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
   if (const std::string note = heavyTailNote(results.control); !note.empty()) std::cerr << note << std::endl;
+  for (const std::string& line : unreliableResults(results)) {
+    warnings.push_back(line);
+    std::cerr << "orvel: warning: " << line << '\n';
+  }
 
   if (!options.saveFile.empty()) files.emplace_back(options.saveFile, savedReportText(results));
-  writeOutputs(files);
+  if (!options.outFolder.empty()) {
+    const std::filesystem::path folder = options.outFolder;
+    cli::RunRecord record;
+    record.program = "orvel";
+    record.command = "run";
+    record.arguments = cli::commandArguments();
+    record.started = started;
+    record.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
+    record.seed = seed;
+    record.threadsRequested = options.threads;
+    record.threadsUsed = cli::threadsUsed(threads);
+    record.photons = {{"Nphoton", control.Nphoton}, {"traced", run.getPhotonCount()}};
+    record.settings = orvelcli::recordedSettings(control);
+    record.warnings = warnings;
+    for (auto& [name, text] : resultTables(results)) {
+      record.files.push_back(name);
+      files.emplace_back(folder / name, std::move(text));
+    }
+    record.files.emplace_back("run.json");
+    files.emplace_back(folder / "run.json", cli::runRecordJson(record));
+  }
+  cli::writeOutputFiles(options.outFolder, files);
 }
 
 }  // namespace
@@ -158,20 +170,18 @@ void addRunCommand(CLI::App& app) {
   auto options = std::make_shared<RunOptions>();
   CLI::App* sub = app.add_subcommand(
       "run", "run one visibility simulation: the array tables, then the result report, on standard output");
-  sub->add_option("--batch", options->batchFile,
-                  "batch file of settings (pairs of lines \"key:\" and value, as the batch-save command writes)");
-  sub->add_option("--set", options->assignments, "change one batch setting, KEY=VALUE (repeatable)")
-      ->allow_extra_args(false);
-  sub->add_option("--seed", options->seed, "random seed (printed on standard error when not given)");
+  orvelcli::addSettingsOptions(*sub, options->settings);
+  sub->add_option("--seed", options->seed,
+                  "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
+  sub->add_option("--out", options->outFolder,
+                  "write the result folder DIR: tab-separated tables with units and standard errors, and run.json");
   sub->add_option("--save", options->saveFile, "save the report (conditions, then results) to FILE");
-  CLI::Option* writeBatch =
-      sub->add_option("--write-batch", options->writeBatchFile,
-                      "write the batch file of the settings in force to FILE (with the report, once the run completed)");
-  sub->add_flag("--no-run", options->noRun, "with --write-batch: only write the batch file")->needs(writeBatch);
-  sub->add_option("--pf-file", options->pfFile,
-                  "phase-function file of type 6 (a bare name is looked up in the phaseFunction folder)");
-  sub->add_flag("--sphere", options->sphere, "a sphere target in place of the disk");
-  sub->add_flag("--quiet", options->quiet, "no progress bar");
+  CLI::Option* writeSettings =
+      sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
+                      "write the settings in force to FILE as a settings (batch) file (with the report, once the "
+                      "run completed)");
+  sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
+  sub->add_flag("--quiet", options->quiet, "no progress bar and no summary table after the report");
   sub->callback([options] { perform(*options); });
 }

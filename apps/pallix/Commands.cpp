@@ -3,4 +3,5 @@
 void addPallixCommands(CLI::App& app) {
   addRunCommands(app);
   addPhaseCommand(app);
+  addSettingsCommand(app);
 }

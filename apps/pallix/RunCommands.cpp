@@ -3,18 +3,27 @@
 //
 // When the run completes, standard output holds its console lines as the window program
 // writes them, then its result fields, as "k", "a" and "beta" lines of the form
-// key<TAB>text, all made from the run's result values (pallix/engine/RunReport.h). The files
-// ("weighting.txt", "batchResult.txt") are written to the working directory after the
-// run completed (each is checked for writability before the run starts); a beta run
-// reads "weighting.txt" from there before it starts. Standard
-// error holds the progress bar (on a terminal), the seed when none was given, the
-// library's warnings, the run's notes and a warning for each result whose relative
-// standard error is above 20 % (RunResults.h). Ctrl-C stops the run: it then prints and
-// writes nothing.
+// key<TAB>text, all made from the run's result values (pallix/engine/RunReport.h, ResultTables.h), then, unless
+// --quiet, a short table of the main results with their standard errors. Standard error
+// holds the progress bar (on a terminal), the seed when none was given, the library's
+// warnings, the run's notes and a warning for each result whose estimate caught nothing
+// or whose relative standard error is above 20 % (RunResults.h).
+//
+// Files. The weighting file (--weighting, "weighting.txt" in the working directory when
+// not given) is read by beta runs and written by a calibration; a sweep writes
+// "batchResult.txt" into the result folder of --out, or the working directory without
+// one; --out DIR also receives the tidy tables and run.json (ResultFolder.h). Every file
+// is checked for writability before the run starts and written, all together, once it
+// has completed. Ctrl-C stops the run: it then prints and writes nothing and ends with
+// status 130.
+//
+// The a channel needs k: when --k is not given, the command first runs `pallix k` with
+// the same settings and seed and says which k it goes on with.
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -26,53 +35,52 @@
 
 #include "common/CommandLine.h"
 #include "common/ProcessGroup.h"
+#include "common/InterruptWatch.h"
+#include "common/ResultFolder.h"
 #include "common/RunProgress.h"
+#include "common/RunRecord.h"
 #include "pallix/Commands.h"
+#include "pallix/ResultTables.h"
 #include "pallix/engine/RunReport.h"
 #include "pallix/SettingsInput.h"
 #include "pallix/engine/BatchResult.h"
 #include "pallix/engine/DetectorEstimator.h"
 #include "pallix/engine/RunController.h"
 #include "pallix/engine/RunValidation.h"
+#include "shared/NumberText.h"
 #include "shared/TextFile.h"
 
 namespace {
 
 using namespace pallix;
+namespace fs = std::filesystem;
 
 enum class RunCommand { K, Calibrate, Run, Sweep };
+
+const char* commandName(RunCommand command) {
+  switch (command) {
+    case RunCommand::K: return "k";
+    case RunCommand::Calibrate: return "calibrate";
+    case RunCommand::Run: return "run";
+    case RunCommand::Sweep: return "sweep";
+  }
+  return "run";
+}
 
 struct RunOptions {
   std::string settingsFile;
   std::vector<std::string> assignments;
-  std::string channels = "a";
+  std::string fromRun;
+  std::string writeSettingsFile;
+  bool noRun = false;
+  std::string outFolder;
+  std::string weightingFile = kWeightingFileName;
+  std::optional<std::string> channels;
   std::optional<std::string> k;
   std::optional<std::string> seed;
   std::optional<std::string> estimator;
   int threads = 0;
   bool quiet = false;
-};
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int) { interrupted = 1; }
-
-// Ctrl-C sets a flag while it lives; the previous handler comes back afterwards.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction previous_ {};
 };
 
 // "a", "beta", "a,beta" or "beta,a": the channel check boxes.
@@ -88,29 +96,29 @@ std::pair<bool, bool> parseChannels(const std::string& text) {
   return {a, beta};
 }
 
-// The files a completed run leaves in the working directory: a calibration's weighting
-// file, a sweep's batch result.
-void writeFiles(const RunResult& result) {
-  if (!cli::isOutputProcess()) return;
-  if (const auto* calibration = std::get_if<CalibrationResult>(&result)) {
-    try {
-      saveWeighting(kWeightingFileName, calibration->weightingTable());
-    } catch (const FileWriteError& e) {
-      throw cli::CommandFailure(std::string("The weighting function was not saved: ") + e.what());
-    }
-  } else if (const auto* sweep = std::get_if<SweepResult>(&result)) {
-    try {
-      saveBatchResult(kBatchResultFileName, *sweep);
-    } catch (const FileWriteError& e) {
-      throw cli::CommandFailure(std::string("The batch result was not saved: ") + e.what());
-    }
-  }
+std::string channelsText(const RunSettings& settings) {
+  return settings.channelA && settings.channelBeta ? "a,beta" : settings.channelA ? "a" : "beta";
 }
 
-// The settings record of the command: the file and --set options, then the flags the
-// window's command sets.
-Control controlFor(RunCommand command, const RunOptions& options) {
+// What the command starts from: the recorded run of --from-run, if any.
+struct Start {
   Control control;
+  std::optional<cli::RecordedRun> recorded;
+};
+
+// The settings record of the command: a recorded run, the file and --set options, then
+// the flags the window's command sets.
+Start startFor(RunCommand command, const RunOptions& options) {
+  Start start;
+  Control& control = start.control;
+  if (!options.fromRun.empty()) {
+    start.recorded = cli::readRunRecord(options.fromRun, "pallix");
+    try {
+      for (const auto& [name, value] : start.recorded->settings) pallixcli::applySetting(control, name, value);
+    } catch (const cli::CommandFailure& e) {
+      throw cli::CommandFailure("--from-run " + options.fromRun + ": " + e.what());
+    }
+  }
   if (!options.settingsFile.empty()) pallixcli::applySettingsFile(control, options.settingsFile);
   pallixcli::applySetOptions(control, options.assignments);
   if (options.estimator) {
@@ -122,30 +130,34 @@ Control controlFor(RunCommand command, const RunOptions& options) {
       throw cli::CommandFailure("--estimator: unknown estimator \"" + *options.estimator +
                                 "\" (use analog or local)");
   }
-  switch (command) {
-    case RunCommand::K:
-      control.isRunForK = true;
-      control.isRunForBetaCalibration = false;
-      break;
-    case RunCommand::Calibrate:
-      control.isRunForK = false;
-      control.isRunForBetaCalibration = true;
-      break;
-    case RunCommand::Run:
-      control.isRunForK = false;
-      control.isRunForBetaCalibration = false;
-      break;
-    case RunCommand::Sweep:
-      control.isRunForK = false;
-      control.isRunForBetaCalibration = false;
-      control.isBatchRun = true;  // as the batch settings dialog's OK arms it
-      break;
-  }
-  return control;
+  control.isRunForK = command == RunCommand::K;
+  control.isRunForBetaCalibration = command == RunCommand::Calibrate;
+  control.isBatchRun = command == RunCommand::Sweep;  // as the batch settings dialog's OK arms it
+  return start;
+}
+
+// A recorded option of --from-run as text, if the record has it.
+std::optional<std::string> recordedOption(const Start& start, std::string_view name) {
+  if (!start.recorded) return std::nullopt;
+  const cli::JsonValue* options = start.recorded->document.find("options");
+  const cli::JsonValue* value = options ? options->find(name) : nullptr;
+  if (value == nullptr || value->kind == cli::JsonValue::Kind::Null) return std::nullopt;
+  return value->text;
+}
+
+// The refusal of a beta run as the command line says it: the command to run, not the
+// window's action.
+std::string commandLineWording(std::string message) {
+  const std::string advice = kNoWeightingAdvice;
+  if (const auto at = message.find(advice); at != std::string::npos)
+    message.replace(at, advice.size(),
+                    "The beta channel needs a weighting function: run `pallix calibrate` first, or give "
+                    "--weighting FILE.");
+  return message;
 }
 
 // Runs `request` on the run thread with the bar; Ctrl-C stops it. Returns the result of
-// a completed run; raises cli::CommandFailure otherwise.
+// a completed run; raises cli::Interrupted or cli::CommandFailure otherwise.
 RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgress& bar,
                           const console::LineSink& warning, std::vector<std::string>& notes) {
   std::optional<RunResult> result;
@@ -155,112 +167,249 @@ RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgre
   callbacks.message = [&notes](std::string_view line) { notes.emplace_back(line); };
   callbacks.warning = warning;
   RunController controller(request, callbacks, threads, cli::runDistribution());
+  int signal = 0;
   {
-    InterruptGuard guard;
+    cli::InterruptWatch watch([&controller] { controller.cancel(); });
     controller.start();
-    while (!controller.waitFor(std::chrono::milliseconds(50)))
-      if (interrupted) controller.cancel();
     controller.wait();
+    signal = watch.signal();
   }
-  bar.finish();
   switch (controller.outcome()) {
     case RunOutcome::Completed:
       return *result;
     case RunOutcome::Stopped:
-      throw cli::CommandFailure("run cancelled");
+      bar.finish();
+      throw cli::Interrupted(signal != 0 ? signal : SIGINT);
     default:
-      throw cli::CommandFailure(controller.failure());
+      bar.finish();
+      throw cli::CommandFailure(commandLineWording(controller.failure()));
   }
 }
 
-// The file a completed run of `mode` writes, if any; it must be writable before the run
-// starts.
-void checkOutputFile(RunMode mode) {
-  const char* file = mode == RunMode::BetaCalibration ? kWeightingFileName
-                     : mode == RunMode::Sweep         ? kBatchResultFileName
-                                                      : nullptr;
-  if (file == nullptr) return;
-  try {
-    checkWritable(file);
-  } catch (const FileWriteError& e) {
-    throw cli::CommandFailure(std::string(mode == RunMode::Sweep ? "The batch result was not saved: "
-                                                                 : "The weighting function was not saved: ") +
-                              e.what());
-  }
+// The files the command writes, checked before the run starts.
+void checkOutputs(RunMode mode, const RunOptions& options, const fs::path& batchResultFile) {
+  const auto check = [](const fs::path& file, const std::string& prefix) {
+    try {
+      checkWritable(file);
+    } catch (const FileWriteError& e) {
+      throw cli::CommandFailure(prefix + e.what());
+    }
+  };
+  if (!options.writeSettingsFile.empty()) check(options.writeSettingsFile, "--write-settings: ");
+  cli::checkResultFolder(options.outFolder);
+  if (mode == RunMode::BetaCalibration) check(options.weightingFile, "The weighting function was not saved: ");
+  if (mode == RunMode::Sweep && options.outFolder.empty())
+    check(batchResultFile, "The batch result was not saved: ");
 }
 
-void perform(RunCommand command, const RunOptions& options) {
+// The weighting of a beta run: the table recorded in --from-run's run.json (unless
+// --weighting is given), else the weighting file; a file that does not load is refused
+// here, naming it.
+WeightingInput weightingFor(const RunOptions& options, const Start& start, bool weightingGiven,
+                            std::string& tableText) {
+  if (!weightingGiven) {
+    if (auto recorded = recordedOption(start, "weightingTable")) {
+      if (auto table = parseWeightingTable(*recorded)) {
+        WeightingInput input;
+        input.load = WeightingLoad::Loaded;
+        input.table = *table;
+        tableText = *recorded;
+        return input;
+      }
+      throw cli::CommandFailure("--from-run " + options.fromRun + ": the recorded weighting table cannot be read");
+    }
+  }
+  WeightingInput input = readWeightingInput(options.weightingFile);
+  if (input.load != WeightingLoad::Loaded)
+    throw cli::CommandFailure(weightingLoadMessage(input.load) + ": " + options.weightingFile +
+                              ". The beta channel needs a weighting function: run `pallix calibrate` first, or "
+                              "give --weighting FILE.");
+  tableText = formatWeightingTable(input.table);
+  return input;
+}
+
+void perform(RunCommand command, const RunOptions& options, bool weightingGiven) {
+  const Start start = startFor(command, options);
   RunRequest request;
   RunSettings& settings = request.settings;
-  settings.control = controlFor(command, options);
+  settings.control = start.control;
   const int threads = cli::threadCount(options.threads, "pallix");
-  std::tie(settings.channelA, settings.channelBeta) = parseChannels(options.channels);
-  const std::string kText = options.k.value_or("");
-  settings.k = parseK(kText);
-  settings.seed = cli::agreedSeed(options.seed ? cli::parseSeed(*options.seed)
-                                               : (std::uint64_t{std::random_device{}()} << 32) ^
-                                                     std::random_device{}());
+  const std::optional<std::string> recordedChannels = recordedOption(start, "channels");
+  std::tie(settings.channelA, settings.channelBeta) =
+      parseChannels(options.channels.value_or(recordedChannels.value_or("a")));
+  const std::optional<std::string> kText = options.k ? options.k : recordedOption(start, "k");
+  if (kText) {
+    settings.k = parseK(*kText);
+    if (!settings.k) throw cli::CommandFailure(badKMessage("\"" + *kText + "\""));
+  }
+  const bool seedGiven = options.seed || start.recorded;
+  settings.seed = cli::agreedSeed(options.seed     ? cli::parseSeed(*options.seed)
+                                  : start.recorded ? start.recorded->seed
+                                                   : (std::uint64_t{std::random_device{}()} << 32) ^
+                                                         std::random_device{}());
   const RunMode mode = chooseRunMode(settings.control);
-  if (settings.channelBeta && (mode == RunMode::Single || mode == RunMode::Sweep))
-    request.weighting = readWeightingInput(kWeightingFileName);
+  const bool medium = mode == RunMode::Single || mode == RunMode::Sweep;
+  std::string weightingTableText;
+  if (settings.channelBeta && medium) request.weighting = weightingFor(options, start, weightingGiven, weightingTableText);
+  const fs::path batchResultFile =
+      options.outFolder.empty() ? fs::path(kBatchResultFileName) : fs::path(options.outFolder) / kBatchResultFileName;
 
-  cli::RunProgress bar(!options.quiet);
-  // The library's warnings take the bar off the terminal line first.
-  const console::LineSink warning = [&bar](std::string_view line) { bar.messageStream() << line << '\n'; };
+  // One bar per run; the library's warnings take the current one off the terminal line
+  // first.
+  std::optional<cli::RunProgress> bar;
+  std::vector<std::string> warnings;
+  const console::LineSink warning = [&bar, &warnings](std::string_view line) {
+    warnings.emplace_back(line);
+    (bar ? bar->messageStream() : std::cerr) << line << '\n';
+  };
+  // The a channel without k: k from a k run with the same settings first.
+  const bool kComputed = medium && settings.channelA && !settings.k;
+  RunRequest kRequest;
+  kRequest.settings = settings;
+  kRequest.settings.control.isRunForK = true;
   RunContext checkContext;
   checkContext.warning = warning;
-  if (auto refusal = checkRun(request, checkContext)) {
-    // A k that was given but could not be read is what the run is missing.
-    if (*refusal == kKMissingMessage && kText.find_first_not_of(" \t\r\n") != std::string::npos)
-      refusal = badKMessage("\"" + kText + "\"");
-    throw cli::CommandFailure(*refusal);
+  if (kComputed) {
+    if (auto refusal = checkRun(kRequest, checkContext)) throw cli::CommandFailure("pallix k: " + *refusal);
+    settings.k = 1.0;  // a stand-in for the check below; the k run's value replaces it
   }
-  checkOutputFile(mode);
-  if (!options.seed && !options.quiet) std::cerr << "seed: " << settings.seed << std::endl;
+  if (auto refusal = checkRun(request, checkContext)) throw cli::CommandFailure(commandLineWording(*refusal));
+  checkOutputs(mode, options, batchResultFile);
 
+  cli::OutputFiles files;
+  if (!options.writeSettingsFile.empty())
+    files.emplace_back(options.writeSettingsFile, pallixcli::settingsText(settings.control));
+  if (options.noRun) {
+    cli::writeOutputFiles({}, files);
+    return;
+  }
+  if (!seedGiven) std::cerr << "seed: " << settings.seed << std::endl;
+
+  const auto started = std::chrono::system_clock::now();
+  const auto startedSteady = std::chrono::steady_clock::now();
   std::vector<std::string> notes;
-  const RunResult result = runWithProgress(request, threads, bar, warning, notes);
+  if (kComputed) {
+    bar.emplace(!options.quiet);
+    const KResult k = std::get<KResult>(runWithProgress(kRequest, threads, *bar, warning, notes));
+    bar.reset();
+    settings.k = k.k.value;
+    const std::string line = "no --k given: ran `pallix k` first (same settings and seed); using k = " +
+                             numtext::formatS(k.k.value) + " (standard error " + numtext::formatS(k.k.error) + ")";
+    warnings.push_back(line);
+    std::cerr << "pallix: " << line << std::endl;
+    if (!(settings.k > 0.0))
+      throw cli::CommandFailure("the k run caught nothing (k = 0): give more photons (--set Nphoton=...) or --k");
+    request.settings = settings;
+  }
+  bar.emplace(!options.quiet);
+  const RunResult result = runWithProgress(request, threads, *bar, warning, notes);
+  bar.reset();
   const pallix::RunReport report = pallix::reportOf(result, settings);
   for (const std::string& line : report.lines) std::cout << line << '\n';
-  std::cout.flush();
-  writeFiles(result);
   for (const auto& [key, text] : report.fields) std::cout << key << '\t' << text << '\n';
+  if (!options.quiet)
+    for (const std::string& line : pallixcli::summaryLines(result)) std::cout << line << '\n';
   std::cout.flush();
   for (const auto& note : notes) std::cerr << "pallix: " << note << '\n';
-  for (const auto& line : unreliableResults(result)) std::cerr << "pallix: warning: " << line << '\n';
+  for (const auto& line : unreliableResults(result)) {
+    warnings.push_back(line);
+    std::cerr << "pallix: warning: " << line << '\n';
+  }
+
+  try {
+    if (const auto* calibration = std::get_if<CalibrationResult>(&result))
+      files.emplace_back(options.weightingFile, formatWeightingTable(calibration->weightingTable()));
+    else if (const auto* sweep = std::get_if<SweepResult>(&result))
+      files.emplace_back(batchResultFile, formatBatchResult(*sweep));
+  } catch (const std::exception& e) {
+    throw cli::CommandFailure(e.what());
+  }
+  if (!options.outFolder.empty()) {
+    const fs::path folder = options.outFolder;
+    cli::RunRecord record;
+    record.program = "pallix";
+    record.command = commandName(command);
+    record.arguments = cli::commandArguments();
+    record.started = started;
+    record.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
+    record.seed = settings.seed;
+    record.threadsRequested = options.threads;
+    record.threadsUsed = cli::threadsUsed(threads);
+    record.photons = {{"Nphoton", settings.control.Nphoton}};
+    for (const std::string& name : pallixcli::settingNames())
+      record.settings.push_back(
+          {name, std::string(pallixcli::settingType(name)), *pallixcli::settingText(settings.control, name)});
+    if (medium) {
+      record.options.push_back({"channels", "text", channelsText(settings)});
+      if (settings.channelA) record.options.push_back({"k", "number", numtext::formatD(*settings.k)});
+      record.options.push_back({"kComputed", "boolean", kComputed ? "true" : "false"});
+    }
+    if (!weightingTableText.empty()) {
+      record.options.push_back({"weighting", "text", options.weightingFile});
+      record.options.push_back({"weightingTable", "text", weightingTableText});
+    }
+    record.warnings = warnings;
+    for (auto& [name, text] : pallixcli::resultTables(result, settings)) {
+      record.files.push_back(name);
+      files.emplace_back(folder / name, std::move(text));
+    }
+    if (mode == RunMode::Sweep) record.files.emplace_back(kBatchResultFileName);
+    record.files.emplace_back("run.json");
+    files.emplace_back(folder / "run.json", cli::runRecordJson(record));
+  }
+  cli::writeOutputFiles(options.outFolder, files);
 }
 
-CLI::App* addRunSubcommand(CLI::App& app, RunCommand command, const char* name, const char* description,
-                           bool withChannels) {
+void addRunSubcommand(CLI::App& app, RunCommand command, const char* description, bool withChannels) {
   auto options = std::make_shared<RunOptions>();
-  CLI::App* sub = app.add_subcommand(name, description);
-  sub->add_option("--settings", options->settingsFile, "settings file: lines \"key:\" then the value")
-      ->check(CLI::ExistingFile);
+  CLI::App* sub = app.add_subcommand(commandName(command), description);
+  sub->add_option("--settings,--batch", options->settingsFile,
+                  "settings file: pairs of lines \"key:\" and value, as --write-settings writes (lines starting "
+                  "with # are comments); `pallix settings` lists the keys");
   sub->add_option("--set", options->assignments, "change one setting, KEY=VALUE (repeatable)")
       ->allow_extra_args(false);
+  sub->add_option("--from-run", options->fromRun,
+                  "start from the settings, seed, channels, k and weighting recorded in a result folder's "
+                  "run.json (to repeat a run)");
   if (withChannels) {
     sub->add_option("--channels", options->channels, "channels to run: a, beta or a,beta (default a)");
-    sub->add_option("--k", options->k, "diffuser reflection to the a-sensor (the k field's text)");
+    sub->add_option("--k", options->k,
+                    "diffuser reflection to the a-sensor, from `pallix k`; when not given, a k run goes first");
+  }
+  CLI::Option* weighting = nullptr;
+  if (command != RunCommand::K) {
+    weighting = sub->add_option("--weighting", options->weightingFile,
+                                command == RunCommand::Calibrate
+                                    ? "where to write the weighting file (default weighting.txt)"
+                                    : "weighting file the beta channel reads (default weighting.txt)");
   }
   sub->add_option("--estimator", options->estimator,
                   "detector tally: local (local estimate toward the detector at every scattering and "
                   "diffuser reflection) or analog (photons that cross the detector disk); default: the "
                   "estimatorType setting");
-  sub->add_option("--seed", options->seed, "random seed (printed on standard error when not given)");
+  sub->add_option("--seed", options->seed,
+                  "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (0 = every core; at most 256)");
-  sub->add_flag("--quiet", options->quiet, "no progress bar, no seed line");
-  sub->callback([command, options] { perform(command, *options); });
-  return sub;
+  sub->add_option("--out", options->outFolder,
+                  std::string("write the result folder DIR: tab-separated tables with units and standard errors, "
+                              "and run.json") +
+                      (command == RunCommand::Sweep ? "; batchResult.txt goes there too" : ""));
+  CLI::Option* writeSettings =
+      sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
+                      "write the settings in force to FILE as a settings file (once the run completed)");
+  sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
+  sub->add_flag("--quiet", options->quiet, "no progress bar and no summary table after the results");
+  sub->callback([command, options, weighting] {
+    perform(command, *options, weighting != nullptr && weighting->count() > 0);
+  });
 }
 
 }  // namespace
 
 void addRunCommands(CLI::App& app) {
-  addRunSubcommand(app, RunCommand::K, "k", "estimate k, the diffuser reflection to the a-sensor (no medium)",
-                   false);
-  addRunSubcommand(app, RunCommand::Calibrate, "calibrate",
-                   "beta calibration against a large diffuser: writes weighting.txt", false);
-  addRunSubcommand(app, RunCommand::Run, "run", "a single Monte Carlo run of the selected channels", true);
-  addRunSubcommand(app, RunCommand::Sweep, "sweep", "a w0 sweep of the selected channels: writes batchResult.txt",
-                   true);
+  addRunSubcommand(app, RunCommand::K, "estimate k, the diffuser reflection to the a-sensor (no medium)", false);
+  addRunSubcommand(app, RunCommand::Calibrate,
+                   "beta calibration against a large diffuser: writes the weighting file (weighting.txt)", false);
+  addRunSubcommand(app, RunCommand::Run, "a single Monte Carlo run of the selected channels", true);
+  addRunSubcommand(app, RunCommand::Sweep, "a w0 sweep of the selected channels: writes batchResult.txt", true);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,8 @@
 
 #include "common/CommandLine.h"
 #include "pallix/engine/SettingRanges.h"
+#include "shared/ClosestName.h"
+#include "shared/NumberText.h"
 #include "shared/TextFile.h"
 
 namespace pallixcli {
@@ -94,6 +97,16 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// A count in digits or in exponent form ("1e6") when its value is whole.
+template <class T>
+std::optional<T> parseCount(std::string_view text) {
+  const numtext::WholeNumber number = numtext::parseWholeNumber(text);
+  if (number.status != numtext::WholeNumber::kWhole || number.value < std::numeric_limits<T>::min() ||
+      number.value > std::numeric_limits<T>::max())
+    return std::nullopt;
+  return static_cast<T>(number.value);
+}
+
 template <class T>
 std::optional<T> parseNumber(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -137,7 +150,7 @@ void applySetting(Control& control, const std::string& name, const std::string& 
                                         std::to_string(kMaxTextLineLength) + " characters");
             control.*member = std::string(value);
           } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::int64_t>) {
-            const auto v = parseNumber<T>(value);
+            const auto v = parseCount<T>(value);
             if (!v) badValue(name, value, "an integer");
             control.*member = inRange(name, *v);
           } else {
@@ -149,7 +162,56 @@ void applySetting(Control& control, const std::string& name, const std::string& 
         s.field);
     return;
   }
-  throw cli::CommandFailure("unknown setting \"" + name + "\"");
+  throw cli::CommandFailure(unknownSettingMessage(name));
+}
+
+std::string unknownSettingMessage(std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const Setting& s : settings()) names.emplace_back(s.name);
+  return "unknown setting \"" + std::string(name) + "\"" + didYouMean(name, names);
+}
+
+std::optional<std::string> settingText(const Control& control, std::string_view name) {
+  for (const Setting& s : settings()) {
+    if (name != s.name) continue;
+    return std::visit(
+        [&](auto member) -> std::string {
+          using T = std::remove_cvref_t<decltype(control.*member)>;
+          if constexpr (std::is_same_v<T, bool>) return numtext::formatB(control.*member);
+          else if constexpr (std::is_same_v<T, std::string>) return control.*member;
+          else if constexpr (std::is_same_v<T, double>) return numtext::formatD(control.*member);
+          else return numtext::formatI(control.*member);
+        },
+        s.field);
+  }
+  return std::nullopt;
+}
+
+std::string_view settingType(std::string_view name) {
+  for (const Setting& s : settings()) {
+    if (name != s.name) continue;
+    return std::visit(
+        [&](auto member) -> std::string_view {
+          using T = std::remove_cvref_t<decltype(Control{}.*member)>;
+          if constexpr (std::is_same_v<T, bool>) return "boolean";
+          else if constexpr (std::is_same_v<T, std::string>) return "text";
+          else if constexpr (std::is_same_v<T, double>) return "number";
+          else return "integer";
+        },
+        s.field);
+  }
+  return {};
+}
+
+std::string settingsText(const Control& control) {
+  std::string text;
+  for (const Setting& s : settings()) {
+    text += s.name;
+    text += ":\n";
+    text += *settingText(control, s.name);
+    text += '\n';
+  }
+  return text;
 }
 
 void applySettingsText(Control& control, std::string_view text, const std::string& sourceName) {
@@ -167,7 +229,7 @@ void applySettingsText(Control& control, std::string_view text, const std::strin
   std::size_t i = 0;
   while (i < lines.size()) {
     const std::string_view key = trim(lines[i]);
-    if (key.empty()) {
+    if (key.empty() || key.front() == '#') {  // a blank or a comment line
       ++i;
       continue;
     }

@@ -2,15 +2,18 @@
 // Settings of the instrument simulator given on the command line.
 //
 // A settings file holds pairs of lines: the name of a settings field followed by a
-// colon ("Nphoton:"), then its value ("20000"); blank lines between pairs are allowed.
+// colon ("Nphoton:"), then its value ("20000"); blank lines and comment lines (starting
+// with '#') between pairs are allowed: the form of the visibility simulator's batch file.
 // `--set KEY=VALUE` changes one field. Names are those of the settings record
 // (`Nphoton`, `w0`, `BfovSensorSliderValue`, ...); values are read as the field's type
-// (true/false, integers, decimal numbers, text for `userFile`), and a number must lie
+// (true/false, integers, also in exponent form such as 1e6 when whole, decimal numbers,
+// text for `userFile`), and a number must lie
 // in the setting's range (pallix/engine/SettingRanges.h). A file names each setting at
 // most once and at least one; it is read up to kMaxTextFileBytes, its lines up to
 // kMaxTextLineLength characters.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +38,20 @@ void applySetOptions(pallix::Control& control, const std::vector<std::string>& a
 
 // The names of every settings field, in the record's order.
 std::vector<std::string> settingNames();
+
+// "unknown setting \"<name>\"", with the closest setting's name as a suggestion when one
+// is near ("(did you mean \"Nphoton\"?)").
+std::string unknownSettingMessage(std::string_view name);
+
+// The value of the setting `name` as a settings file holds it (numbers in the shortest
+// exact decimal form), or nothing for an unknown name.
+std::optional<std::string> settingText(const pallix::Control& control, std::string_view name);
+
+// "integer", "number", "boolean" or "text" ("" for an unknown name).
+std::string_view settingType(std::string_view name);
+
+// A settings file of every setting of `control`, in the record's order, that reads back
+// to the same record.
+std::string settingsText(const pallix::Control& control);
 
 }  // namespace pallixcli

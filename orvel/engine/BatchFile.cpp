@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <system_error>
 #include <type_traits>
 #include <variant>
 
 #include "orvel/engine/SettingRanges.h"
+#include "shared/ClosestName.h"
 #include "shared/NumberText.h"
 #include "shared/TextFile.h"
 
@@ -118,15 +120,15 @@ void checkRange(const Entry& entry, std::string_view value, double number) {
 }
 
 int parseInt(const Entry& entry, std::string_view value) {
-  const std::string_view text = trimmed(value);
-  int number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size()) {
-    refuse(entry.name, value, "is not an integer");
+  // Digits, or a whole number in exponent form ("1e6"), as a count is often typed.
+  const numtext::WholeNumber number = numtext::parseWholeNumber(trimmed(value));
+  if (number.status == numtext::WholeNumber::kNotWhole) refuse(entry.name, value, "is not an integer");
+  if (number.status == numtext::WholeNumber::kTooLarge || number.value < std::numeric_limits<int>::min() ||
+      number.value > std::numeric_limits<int>::max()) {
+    refuse(entry.name, value, "is too large an integer");
   }
-  if (error == std::errc::result_out_of_range) refuse(entry.name, value, "is too large an integer");
-  checkRange(entry, value, number);
-  return number;
+  checkRange(entry, value, static_cast<double>(number.value));
+  return static_cast<int>(number.value);
 }
 
 double parseDouble(const Entry& entry, std::string_view value) {
@@ -181,6 +183,30 @@ std::string formatValue(const Control& control, const Member& member) {
 
 }  // namespace
 
+std::string unknownSettingMessage(std::string_view key) {
+  return "unknown setting " + inQuotes(key) + didYouMean(key, batchSettingNames());
+}
+
+std::optional<std::string> settingText(const Control& control, std::string_view key) {
+  const Entry* entry = findEntry(key);
+  if (entry == nullptr) return std::nullopt;
+  return formatValue(control, entry->member);
+}
+
+std::string_view settingType(std::string_view key) {
+  const Entry* entry = findEntry(key);
+  if (entry == nullptr) return {};
+  return std::visit(
+      [](auto pointer) -> std::string_view {
+        using Value = std::decay_t<decltype(Control{}.*pointer)>;
+        if constexpr (std::is_same_v<Value, int>) return "integer";
+        if constexpr (std::is_same_v<Value, double>) return "number";
+        if constexpr (std::is_same_v<Value, bool>) return "boolean";
+        return "text";
+      },
+      entry->member);
+}
+
 const std::vector<std::string_view>& batchSettingNames() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> list;
@@ -208,7 +234,7 @@ void saveBatchRun(const std::filesystem::path& fileName, const Control& control)
 
 void applySetting(Control& control, std::string_view key, std::string_view value) {
   const Entry* entry = findEntry(key);
-  if (entry == nullptr) throw SettingError("unknown setting " + inQuotes(key));
+  if (entry == nullptr) throw SettingError(unknownSettingMessage(key));
   // Parse fully before assigning, so a refused value leaves the record untouched.
   std::visit(
       [&](auto pointer) {
@@ -246,13 +272,13 @@ Control parseBatchText(std::string_view text, const Control& base, std::string_v
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view keyLine = trimmed(lines[i]);
     const std::size_t keyNumber = i + 1;
-    if (keyLine.empty()) continue;
+    if (keyLine.empty() || keyLine.front() == '#') continue;  // a blank or a comment line
     if (keyLine.back() != ':') {
       throw fail(keyNumber, "expected a setting name followed by a colon, such as \"Nphoton:\", found " +
                                 inQuotes(keyLine));
     }
     const std::string_view key = trimmed(keyLine.substr(0, keyLine.size() - 1));
-    if (findEntry(key) == nullptr) throw fail(keyNumber, "unknown setting " + inQuotes(key));
+    if (findEntry(key) == nullptr) throw fail(keyNumber, unknownSettingMessage(key));
     if (const auto seen = seenOnLine.find(key); seen != seenOnLine.end()) {
       throw fail(keyNumber, "setting " + std::string(key) + " is given again (first on line " +
                                 std::to_string(seen->second) + ")");

@@ -13,6 +13,7 @@
 // nSPFdisplayAngles and the two name tables.
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,18 @@ class SettingError : public std::runtime_error {
 // The names of the batch-file settings in file order (without the colon).
 const std::vector<std::string_view>& batchSettingNames();
 
+// The value of the batch-file setting `key` in `control` as the batch file writes it, or
+// nothing for an unknown key.
+std::optional<std::string> settingText(const Control& control, std::string_view key);
+
+// The type of the batch-file setting `key`: "integer", "number", "boolean" or "text"
+// ("" for an unknown key).
+std::string_view settingType(std::string_view key);
+
+// "unknown setting \"<key>\"", with the closest batch-file setting as a suggestion
+// ("(did you mean \"Nphoton\"?)") when one is near.
+std::string unknownSettingMessage(std::string_view key);
+
 // The batch-file contents for `control`, every line ended by '\n'.
 std::string batchFileText(const Control& control);
 
@@ -39,7 +52,8 @@ std::string batchFileText(const Control& control);
 void saveBatchRun(const std::filesystem::path& fileName, const Control& control);
 
 // Sets the batch-file setting `key` (a name from batchSettingNames(), case as written)
-// from the text `value`, read as that setting's type. Raises SettingError for an
+// from the text `value`, read as that setting's type (an integer also in exponent form,
+// "1e6", when its value is whole). Raises SettingError for an
 // unknown key, a value that does not parse as a whole, a floating value that is not
 // finite, a value outside the setting's range (SettingRanges.h, with its message), or
 // a file name with a line break or longer than a line may be.
@@ -48,7 +62,8 @@ void applySetting(Control& control, std::string_view key, std::string_view value
 
 // Reads batch-file text (as batchFileText writes it) on top of `base`: every pair of
 // lines sets one setting; settings the text does not name keep their value from
-// `base`. Blank lines where a key is expected are skipped; a value line is taken as it
+// `base`. Blank lines and comment lines (starting with '#') where a key is expected are
+// skipped; a value line is taken as it
 // is (a trailing '\r' is dropped). Raises SettingError "<sourceName> line <n>: ..." for
 // a line that is not a key, an unknown key, a key given twice, a key without a value
 // line, a line longer than kMaxTextLineLength or a value applySetting refuses, and

@@ -37,10 +37,13 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// The result report at the end of standard output, from its first line on.
+// The result report of standard output, from its first line on, up to the summary
+// table that follows it without --quiet.
 std::string reportPart(const std::string& out) {
   const std::size_t at = out.find("r[od]\tC_back(r)\tC_ref(r)");
-  return at == std::string::npos ? std::string() : out.substr(at);
+  if (at == std::string::npos) return std::string();
+  const std::size_t summary = out.find("\nMain results (estimate", at);
+  return out.substr(at, summary == std::string::npos ? std::string::npos : summary - at);
 }
 
 bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
@@ -63,7 +66,7 @@ TEST(OrvelRun, DefaultRunPrintsTheArrayTablesAndTheReport) {
   }
   EXPECT_EQ(report[11], "r[od]\tL_target(r)\tL_op_tar(r)\tE(r)\tE_op(r)\tL_back(r)\tL_ref(r)");
   // The four tables of the two passes and two arrays come first.
-  const std::string tables = r.out.substr(0, r.out.size() - reportPart(r.out).size());
+  const std::string tables = r.out.substr(0, r.out.find("r[od]\tC_back(r)\tC_ref(r)"));
   for (const char* comment : {"diffuse background radiance", "collimated target-viewing radiance",
                               "collimated background radiance"}) {
     EXPECT_NE(tables.find(std::string(comment) + "\n"), std::string::npos) << comment;
@@ -76,7 +79,7 @@ TEST(OrvelRun, SameSeedPrintsTheSameOnOneAndOnTwoThreads) {
   ASSERT_EQ(one.status, 0) << one.err;
   ASSERT_EQ(two.status, 0) << two.err;
   EXPECT_EQ(one.out, two.out);
-  EXPECT_TRUE(one.err.empty()) << "no seed line when the seed is given: " << one.err;
+  EXPECT_EQ(one.err.find("seed"), std::string::npos) << "no seed line when the seed is given: " << one.err;
   const ProgramResult other = orvelRun(small({"--seed", "8", "--threads", "2"}));
   EXPECT_NE(other.out, one.out);
 }

@@ -42,7 +42,8 @@ TEST_F(PallixCli, KThenRunPrintsKAndTheAChannel) {
   const auto k = pallix({"k", "--set", "Nphoton=20000", "--seed", "5"});
   ASSERT_EQ(k.status, 0) << k.err;
   const auto lines = linesOf(k.out);
-  ASSERT_EQ(lines.size(), 3u) << k.out;
+  ASSERT_GE(lines.size(), 3u) << k.out;
+  EXPECT_EQ(lines[2].rfind("k\t", 0), 0u) << "the fields come before the summary";
   EXPECT_TRUE(testsupport::matchesForm(lines[0], "weight/total photon = {n}/20000")) << lines[0];
   EXPECT_TRUE(testsupport::matchesForm(lines[1], "starting photons = 20000 captured number = {c}"));
   const std::string kText = field(k.out, "k");
@@ -112,7 +113,6 @@ TEST_F(PallixCli, RefusalsExitWithOneAndAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {{"run"}, "Error: Diffuser reflection to sensor (k) must be computed first."},
       {{"run", "--k", "abc"}, "\"abc\""},
       {{"run", "--channels", "beta"}, "File not found when loading file (weighting.txt)"},
       {{"run", "--channels", "gamma", "--k", "0.1"}, "gamma"},

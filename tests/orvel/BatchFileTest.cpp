@@ -146,12 +146,53 @@ TEST(BatchFileTest, EverySettingSurvivesTheRoundTripThroughAFile) {
   EXPECT_EQ(testsupport::readWholeFile(path), onDisk);  // reading leaves the user's file alone
 }
 
-TEST(BatchFileTest, WindowsLineEndsAndBlankLinesBetweenEntriesAreAccepted) {
-  const Control read =
-      parseBatchText("Nphoton:\r\n500\r\n\r\nisBottomInfinite:\r\nfalse\r\n  c: \r\n 2.5 \r\n", Control{}, "b.txt");
+TEST(BatchFileTest, WindowsLineEndsBlankLinesAndCommentsBetweenEntriesAreAccepted) {
+  const Control read = parseBatchText(
+      "# a study\r\nNphoton:\r\n500\r\n\r\n  # the bottom\nisBottomInfinite:\r\nfalse\r\n  c: \r\n 2.5 \r\n",
+      Control{}, "b.txt");
   EXPECT_EQ(read.Nphoton, 500);
   EXPECT_FALSE(read.isBottomInfinite);
   EXPECT_EQ(read.c, 2.5);
+  // A value line is the value, whatever it starts with.
+  EXPECT_EQ(parseBatchText("userPFfile:\n#kelp.txt\n", Control{}, "b.txt").userPFfile, "#kelp.txt");
+}
+
+TEST(BatchFileTest, CountsAreReadInExponentFormWhenTheirValueIsWhole) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  for (const Case& c : {Case{"1e6", 1000000}, Case{"2.5E3", 2500}, Case{"+20", 20}, Case{"300.0", 300}}) {
+    Control control;
+    applySetting(control, "Nphoton", c.text);
+    EXPECT_EQ(control.Nphoton, c.expected) << c.text;
+  }
+  for (const char* refused : {"2.5", "1e-3", "1e10", "0x10", "1e6 photons"}) {
+    Control control;
+    EXPECT_THROW(applySetting(control, "Nphoton", refused), SettingError) << refused;
+  }
+}
+
+TEST(BatchFileTest, UnknownSettingsSuggestTheClosestName) {
+  struct Case {
+    const char* key;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nphoton", "unknown setting \"nphoton\" (did you mean \"Nphoton\"?)"},
+      {"targetDepht", "unknown setting \"targetDepht\" (did you mean \"targetDepth\"?)"},
+      {"NSensors", "unknown setting \"NSensors\" (did you mean \"NSensor\"?)"},
+      {"colour", "unknown setting \"colour\""},
+  };
+  for (const Case& c : cases) {
+    Control control;
+    try {
+      applySetting(control, c.key, "1");
+      ADD_FAILURE() << "accepted: " << c.key;
+    } catch (const SettingError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
 }
 
 TEST(BatchFileTest, BadFilesAreRefusedNamingTheLine) {
@@ -163,7 +204,7 @@ TEST(BatchFileTest, BadFilesAreRefusedNamingTheLine) {
       {"Nphoton:\n100\nnoSuchSetting:\n1\n", "b.txt line 3: unknown setting \"noSuchSetting\""},
       {"Nphoton:\n100\nisDisk:\nfalse\n", "b.txt line 3: unknown setting \"isDisk\""},
       {"Nphoton:\n100\nminWeight:", "b.txt line 3: setting minWeight has no value line"},
-      {"Nphoton:\n1e4\n", "b.txt line 2: setting Nphoton: \"1e4\" is not an integer"},
+      {"Nphoton:\n2.5\n", "b.txt line 2: setting Nphoton: \"2.5\" is not an integer"},
       {"Nphoton:\n\n", "b.txt line 2: setting Nphoton: \"\" is not an integer"},
       {"NSensor:\n99999999999\n", "b.txt line 2: setting NSensor: \"99999999999\" is too large an integer"},
       {"c:\n1.0x\n", "b.txt line 2: setting c: \"1.0x\" is not a number"},

@@ -1,0 +1,34 @@
+#pragma once
+// A small reader of JSON text, enough to read back the programs' own run.json (`--from-run`).
+//
+// Numbers keep their text as written, so that a setting reads back exactly as a settings
+// file would give it; strings are unescaped (\uXXXX within the Basic Multilingual Plane).
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+class JsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct JsonValue {
+  enum class Kind { Null, Boolean, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  std::string text;  // a number's text, a string's value, "true" / "false"
+  std::vector<JsonValue> items;                             // an array's values
+  std::vector<std::pair<std::string, JsonValue>> members;   // an object's members, in order
+
+  // The member `key` of an object, or null.
+  const JsonValue* find(std::string_view key) const;
+};
+
+// Parses a whole JSON document; raises JsonError "at offset N: ..." when it is not one.
+JsonValue parseJson(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,27 @@
+#pragma once
+// The result folder of `--out DIR`: the tidy tables and run.json of a run, written whole
+// or not at all, together with the command's other files.
+//
+// The folder is checked before the run (it, or the folder that is to hold it, must take
+// new files) and made, if missing, only when the run has completed; every file of the
+// command then goes to a temporary file beside its target first and is renamed onto it
+// once all of them are written (shared/TextFile.h), so that a run that fails, is stopped
+// or meets a full disk leaves no half-written file.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+using OutputFiles = std::vector<std::pair<std::filesystem::path, std::string>>;
+
+// Raises CommandFailure "--out DIR: ..." when DIR cannot receive the result files.
+void checkResultFolder(const std::filesystem::path& folder);
+
+// Makes the folder when missing and writes every file as described above; raises
+// CommandFailure naming the file that could not be written.
+void writeOutputFiles(const std::filesystem::path& folder, const OutputFiles& files);
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+#pragma once
+// What a person reads first after a visibility run: a short table of the main results
+// with their standard errors, printed after the result report, and the results whose
+// estimates are too uncertain to trust.
+//
+// Summary lines:
+//   ""                                              (an empty line after the report)
+//   "Main results (estimate ± standard error):"
+//   "r[od]\tC_back(r)\tC_ref(r)\tL_target(r)\tL_back(r)"   (C_ref only with a reference disk)
+//   one line per sensor distance, each estimate as numtext::formatEstimate writes it, "-"
+//   for an array that was not traced.
+
+#include <string>
+#include <vector>
+
+#include "orvel/engine/VisibilityResults.h"
+
+namespace orvel {
+
+// A sensor total is flagged when its relative standard error is above this, or when it
+// caught nothing.
+inline constexpr double kUnreliableRelativeError = 0.2;
+
+std::vector<std::string> resultSummaryLines(const VisibilityResults& results);
+
+// One line per traced array with flagged sensors, such as
+// "background radiance: 3 of 10 sensors have a relative standard error above 20 % (up to
+// 45 % at r = 4.5 od)" or "reference target radiance: 2 of 10 sensors caught nothing".
+std::vector<std::string> unreliableResults(const VisibilityResults& results);
+
+}  // namespace orvel

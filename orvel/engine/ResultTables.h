@@ -1,0 +1,43 @@
+#pragma once
+// The tidy result tables of a visibility run, for scripts and notebooks: tab-separated
+// text with one header line, columns named with their unit in brackets, every estimate
+// followed by its standard error ("<name>_se"), numbers in the shortest exact decimal
+// form, and "NaN" where a sensor was not traced (its array or its pass was off).
+//
+//   contrast.tsv            one row per sensor distance: C_back and C_ref
+//   radiance.tsv            one row per sensor distance: the six arrays' totals, in the
+//                           result report's order
+//   radiance_sensors.tsv    one row per radiance array and sensor: the parts of the
+//                           total (direct scattered, direct unscattered, diffuse)
+//   irradiance_sensors.tsv  the same for the two irradiance arrays
+//
+// Every table has the distance of the sensor from the target centre in optical depths
+// ("r[od]", as the result report) and in metres ("r[m]" = r[od] / c). A contrast is NaN
+// unless both arrays it compares were traced. The same file names and columns come
+// with every run, whatever arrays it traced.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "orvel/engine/VisibilityResults.h"
+
+namespace orvel {
+
+inline constexpr std::string_view kRadianceUnit = "W/m^2/nm/sr";
+inline constexpr std::string_view kIrradianceUnit = "W/m^2/nm";
+
+// The tables of one run: (file name, text), every line ended by '\n'.
+std::vector<std::pair<std::string, std::string>> resultTables(const VisibilityResults& results);
+
+// One row per sensor distance of the contrasts and the arrays' totals, each with its
+// standard error: the columns of contrast.tsv and radiance.tsv after "sensor", "r[od]"
+// and "r[m]". A sweep puts its point's settings in front of them.
+std::vector<std::string> sensorRowHeader();
+std::vector<std::vector<std::string>> sensorRows(const VisibilityResults& results);
+
+// Fields joined by tabs.
+std::string tabJoined(const std::vector<std::string>& fields);
+
+}  // namespace orvel
