@@ -28,14 +28,18 @@ void checkResultFolder(const fs::path& folder) {
 
 void writeOutputFiles(const fs::path& folder, const OutputFiles& files) {
   if (files.empty() || !isOutputProcess()) return;
+  bool made = false;
   if (!folder.empty()) {
     std::error_code ec;
-    fs::create_directory(folder, ec);
+    made = fs::create_directory(folder, ec);
     if (ec) throw CommandFailure("--out " + folder.string() + ": cannot make the folder: " + ec.message());
   }
   try {
     writeTextFilesAtomically(files);
   } catch (const FileWriteError& e) {
+    // A folder made for files that were not written goes again.
+    std::error_code ec;
+    if (made) fs::remove(folder, ec);
     throw CommandFailure(e.what());
   }
 }

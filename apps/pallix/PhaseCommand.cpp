@@ -4,7 +4,10 @@
 //
 // Standard output: "bb/b<TAB>value" and, with --display N, "display" followed by N values
 // of the plot array at every 180 / (N - 1) degrees, tab-separated (double form D).
-// Standard error: the normalisation message when a table is off by more than 1 %.
+// A table off by more than 1 % is an error: its normalisation message is the one-line
+// reason (status 1, nothing on standard output) unless --normalise accepts the
+// normalised table, when the message is a warning on standard error. A file error names
+// the file.
 
 #include <fstream>
 #include <iostream>
@@ -28,6 +31,7 @@ struct PhaseOptions {
   PhaseParameters parameters;
   std::string file;
   std::optional<int> display;
+  bool normalise = false;
 };
 
 void draw(const PhaseOptions& options) {
@@ -44,13 +48,15 @@ void draw(const PhaseOptions& options) {
   if (options.type == 5 || options.type == 6) {
     if (options.type == 6) {
       if (options.file.empty()) throw cli::CommandFailure("type 6 (Import  from  PF  file) needs --file PATH");
-      if (!std::ifstream(options.file)) throw cli::CommandFailure("I/O error in reading phase function!");
+      if (!std::ifstream(options.file))
+        throw cli::CommandFailure("I/O error in reading phase function! (cannot read " + options.file + ")");
     }
+    const std::string file = options.type == 5 ? petzoldFileName() : options.file;
     try {
-      fileTable = readInstrumentPFfile(options.type == 5 ? petzoldFileName() : options.file, options.type == 5);
+      fileTable = readInstrumentPFfile(file, options.type == 5);
     } catch (const PhaseFileReadError& e) {
-      std::cerr << "pallix: " << e.what() << (e.reason().empty() ? "" : ": " + e.reason()) << '\n';
-      throw cli::CommandFailure("Error reading phase function file.");
+      throw cli::CommandFailure("Error reading phase function file. (" + file + ": " + e.what() +
+                                (e.reason().empty() ? "" : ": " + e.reason()) + ")");
     }
   }
 
@@ -60,7 +66,11 @@ void draw(const PhaseOptions& options) {
   } catch (const PhaseSettingError& e) {
     throw cli::CommandFailure(e.what());
   }
-  if (drawing.normalised) std::cerr << normalizationMessage(drawing.totalIntegral) << '\n';
+  if (drawing.normalised) {
+    if (!options.normalise)
+      throw cli::CommandFailure(normalizationMessage(drawing.totalIntegral) + " (--normalise accepts it)");
+    std::cerr << "pallix: warning: " << normalizationMessage(drawing.totalIntegral) << '\n';
+  }
 
   std::cout << "bb/b\t" << numtext::formatD(drawing.bbRatio) << '\n';
   if (options.display) {
@@ -90,5 +100,7 @@ void addPhaseCommand(CLI::App& app) {
                   "Fournier-Forand starting forward angle [degree] (0.01)");
   sub->add_option("--file", options->file, "phase-function file of type 6");
   sub->add_option("--display", options->display, "also print N values of the plot array");
+  sub->add_flag("--normalise", options->normalise,
+                "accept a table whose integral is off by more than 1 % and normalise it (a warning, not an error)");
   sub->callback([options] { draw(*options); });
 }

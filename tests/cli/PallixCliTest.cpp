@@ -166,12 +166,17 @@ TEST_F(PallixCli, PhaseDrawsBbRatioAndThePlot) {
   for (int i = 0; i < 19; ++i) expected += "\t0.07957747154594767";
   EXPECT_EQ(lines[1], expected);
 
+  // A table off by more than 1 % is an error unless the user accepts its normalisation.
   const auto ff = pallix({"phase", "--type", "2"});
-  ASSERT_EQ(ff.status, 0) << ff.err;
+  EXPECT_EQ(ff.status, 1);
+  EXPECT_EQ(ff.out, "");
   EXPECT_NE(ff.err.find("Normalization error, total integral = "), std::string::npos) << ff.err;
-  EXPECT_NEAR(std::stod(field(ff.out, "bb/b")), 0.0562, 0.001);
+  const auto normalised = pallix({"phase", "--type", "2", "--normalise"});
+  ASSERT_EQ(normalised.status, 0) << normalised.err;
+  EXPECT_NE(normalised.err.find("warning: Normalization error, total integral = "), std::string::npos);
+  EXPECT_NEAR(std::stod(field(normalised.out, "bb/b")), 0.0562, 0.001);
 
-  const auto petzold = pallix({"phase", "--type", "5"});  // the table beside the program
+  const auto petzold = pallix({"phase", "--type", "5", "--normalise"});  // the table beside the program
   ASSERT_EQ(petzold.status, 0) << petzold.err;
   EXPECT_GT(std::stod(field(petzold.out, "bb/b")), 0.0);
 
@@ -182,6 +187,7 @@ TEST_F(PallixCli, PhaseDrawsBbRatioAndThePlot) {
   const auto missing = pallix({"phase", "--type", "6", "--file", "nothing.txt"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("I/O error in reading phase function!"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("nothing.txt"), std::string::npos) << "names the file it tried: " << missing.err;
 }
 
 }  // namespace
