@@ -6,4 +6,5 @@
 void addPhaseCommand(CLI::App& app);  // phase-function preview (PhaseCommand.cpp)
 void addSkyCommand(CLI::App& app);    // incident light above the surface (SkyCommand.cpp)
 void addRunCommand(CLI::App& app);    // a whole visibility run (RunCommand.cpp)
+void addSweepCommand(CLI::App& app);  // a grid of visibility runs (SweepCommand.cpp)
 void addSettingsCommand(CLI::App& app);  // the settings a batch file accepts (SettingsCommand.cpp)

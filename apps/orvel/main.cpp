@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   addPhaseCommand(app);
   addSkyCommand(app);
   addRunCommand(app);
+  addSweepCommand(app);
   addSettingsCommand(app);
   return cli::runProgram(app, argc, argv);
 }

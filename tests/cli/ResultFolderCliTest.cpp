@@ -135,6 +135,8 @@ TEST(ResultFolders, ARunRepeatedFromItsRunRecordGivesIdenticalTables) {
       {ORVEL_PROGRAM, {"run", "--set", "Nphoton=1000", "--set", "NSensor=3", "--sphere", "--set", "w0=0.8"}},
       {PALLIX_PROGRAM, {"run", "--channels", "a,beta", "--set", "Nphoton=4000", "--estimator", "analog"}},
       {PALLIX_PROGRAM, {"sweep", "--set", "Nphoton=2000", "--set", "startw0=0.5", "--set", "intervalw0=0.2"}},
+      {ORVEL_PROGRAM, {"sweep", "--vary", "w0=0.6,0.8", "--vary", "c=0.5:1:0.5", "--set", "Nphoton=500",
+                       "--set", "NSensor=2"}},
   };
   TempDir first;
   ASSERT_EQ(runProgram(PALLIX_PROGRAM, {"calibrate", "--quiet", "--set", "Nphoton=1000", "--seed", "2"}, first.path())
@@ -159,6 +161,62 @@ TEST(ResultFolders, ARunRepeatedFromItsRunRecordGivesIdenticalTables) {
       EXPECT_EQ(readWholeFile(second / "again" / file), readWholeFile(first / "result" / file)) << file;
     }
     fs::remove_all(first / "result");
+  }
+}
+
+// A sweep's point is the run of its settings with the seed the table records for it.
+TEST(ResultFolders, EachSweepPointIsTheRunOfItsSettingsAndRecordedSeed) {
+  TempDir dir;
+  const std::vector<std::string> base = {"--set", "Nphoton=1000", "--set", "NSensor=3", "--quiet", "--threads", "2"};
+  std::vector<std::string> sweep = {"sweep", "--vary", "targetDepth=3,6", "--vary", "w0=0.5,0.9", "--seed", "21"};
+  sweep.insert(sweep.end(), base.begin(), base.end());
+  const ProgramResult table = runProgram(ORVEL_PROGRAM, sweep, dir.path());
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> lines = linesOf(table.out);
+  ASSERT_EQ(lines.size(), 1u + 4 * 3) << "a header, then a row per point and sensor";
+  EXPECT_EQ(lines[0].rfind("point\tseed\ttargetDepth[m]\tw0[1]\tsensor\tr[od]\tr[m]\tC_back[1]\tC_back_se[1]", 0), 0u)
+      << lines[0];
+  std::set<std::string> seeds;
+  for (int point = 0; point < 4; ++point) {
+    std::vector<std::string> fields;
+    std::istringstream row(lines[1 + 3 * point]);
+    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+    seeds.insert(fields[1]);
+    std::vector<std::string> single = {"run", "--seed", fields[1], "--set", "targetDepth=" + fields[2],
+                                       "--set", "w0=" + fields[3], "--out", "point"};
+    single.insert(single.end(), base.begin(), base.end());
+    ASSERT_EQ(runProgram(ORVEL_PROGRAM, single, dir.path()).status, 0);
+    // The contrast columns of the run's table are those of the sweep's rows after the point's settings.
+    const std::vector<std::string> contrast = linesOf(readWholeFile(dir / "point" / "contrast.tsv"));
+    for (int sensor = 0; sensor < 3; ++sensor) {
+      const std::string& sweepRow = lines[1 + 3 * point + sensor];
+      std::string tail = sweepRow;
+      for (int skip = 0; skip < 4; ++skip) tail = tail.substr(tail.find('\t') + 1);
+      EXPECT_EQ(tail.rfind(contrast[1 + sensor], 0), 0u) << "point " << point << " sensor " << sensor;
+    }
+    fs::remove_all(dir / "point");
+  }
+  EXPECT_EQ(seeds.size(), 4u) << "every point its own seed";
+}
+
+TEST(ResultFolders, SweepGridsThatMakeNoSenseAreRefusedBeforeAnyRun) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--vary", "w0"}, "expected KEY=LIST or KEY=START:STOP:STEP"},
+      {{"--vary", "w0=0.1:0.5:0"}, "STEP must be above 0"},
+      {{"--vary", "w0=0.5:0.1:0.1"}, "STOP must not be below START"},
+      {{"--vary", "w0=0.5,1.5"}, "setting w0: \"1.5\" must be in [0.0, 1.0]"},
+      {{"--vary", "wo=0.5"}, "(did you mean \"w0\"?)"},
+      {{"--vary", "w0=0.5", "--vary", "w0=0.7"}, "w0 is varied twice"},
+      {{}, "give at least one --vary"},
+  };
+  for (const auto& [vary, message] : cases) {
+    std::vector<std::string> args = {"sweep", "--quiet", "--seed", "1"};
+    args.insert(args.end(), vary.begin(), vary.end());
+    const ProgramResult r = runProgram(ORVEL_PROGRAM, args);
+    EXPECT_EQ(r.status, 1) << message;
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
   }
 }
 
