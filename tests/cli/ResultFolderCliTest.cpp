@@ -107,6 +107,24 @@ TEST(ResultFolders, TheSettingsListedAreTheKeysOfTheSettingsFiles) {
   }
 }
 
+// The commented settings files of examples/ are read by the program their name begins with.
+TEST(ResultFolders, TheExampleSettingsFilesAreRead) {
+  int read = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(SUITE_SOURCE_DIR) / "examples")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".txt") continue;
+    const bool orvel = name.rfind("orvel-", 0) == 0;
+    TempDir dir;
+    const ProgramResult r = runProgram(orvel ? ORVEL_PROGRAM : PALLIX_PROGRAM,
+                                       {orvel ? "run" : "k", "--no-run", "--settings", entry.path().string(),
+                                        "--write-settings", "s.txt"},
+                                       dir.path());
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    ++read;
+  }
+  EXPECT_GE(read, 3);
+}
+
 TEST(ResultFolders, UnknownKeysSuggestTheClosestAndCountsTakeExponents) {
   for (const Program& program : kPrograms) {
     const std::string command = program.name == std::string("orvel") ? "run" : "k";
