@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the suite needs, only those that are missing.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake ninja-build libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3
   # The window program: Qt 6 Widgets (with the offscreen platform its tests run on), SVG
   # export, and a font so that the offscreen windows draw their labels.
   qt6-base-dev qt6-svg-dev fonts-dejavu-core

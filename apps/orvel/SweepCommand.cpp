@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/CommandLine.h"
+#include "common/ProcessGroup.h"
 #include "common/InterruptWatch.h"
 #include "common/ResultFolder.h"
 #include "common/RunProgress.h"
@@ -87,8 +88,8 @@ void perform(const SweepOptions& options) {
   for (const std::string& text : vary) axes.push_back(orvelcli::parseSweepAxis(text));
   const std::optional<std::uint64_t> givenSeed =
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
-  const std::uint64_t seed =
-      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  const std::uint64_t seed = cli::agreedSeed(
+      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
 
   // Every point's settings, checked before anything is traced.
   std::vector<Point> points;
@@ -130,6 +131,7 @@ void perform(const SweepOptions& options) {
     for (const auto& [key, value] : point.values) where += " " + key + "=" + value;
     RunContext context;
     context.threads = threads;
+    context.distribution = cli::runDistribution();
     context.stop = stopSource.get_token();
     context.progress = [&bar, done, totalSensors](std::int64_t current, std::int64_t) {
       bar.update(done + current, totalSensors);

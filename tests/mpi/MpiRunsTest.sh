@@ -5,9 +5,9 @@
 #
 #   MpiRunsTest.sh ORVEL PALLIX SOURCE_DIR
 set -uo pipefail
-orvel="$1"
-pallix="$2"
-golden="$3/tests/golden"
+orvel="$(realpath "$1")"
+pallix="$(realpath "$2")"
+golden="$(realpath "$3")/tests/golden"
 mpirun=(mpirun --allow-run-as-root --oversubscribe)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,14 +29,14 @@ for ranks in 1 2; do
   dir="$work/orvel-$ranks"
   mkdir -p "$dir"
   (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 7 --set Nphoton=2000 \
-    --save report.txt >default.out) || fail "orvel on $ranks ranks exited with $?"
+    --save report.txt >default.out 2>default.err) || fail "orvel on $ranks ranks exited with $?"
   same "$dir/default.out" orvel_default.out "orvel run, $ranks ranks"
   same "$dir/report.txt" orvel_default_report.txt "orvel run, $ranks ranks"
   (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 11 --set Nphoton=1000 \
     --set NSensor=4 --set isOppositeTargetViewingRadianceSensor=true --set isTargetViewingIrradianceSensor=true \
     --set isOppositeTargetViewingIrradianceSensor=true --set isReferenceTargetPresent=true \
     --set referenceAlbedo=0.3 --set isBottomInfinite=false --set bottomDepth=8 --set bottomAlbedo=0.2 \
-    --set pfType=5 --set isPFtruncated=true --set inRadType=1 >all.out) || fail "orvel (all arrays) on $ranks ranks"
+    --set pfType=5 --set isPFtruncated=true --set inRadType=1 >all.out 2>all.err) || fail "orvel (all arrays) on $ranks ranks"
   same "$dir/all.out" orvel_all_arrays.out "orvel run (all arrays), $ranks ranks"
 
   dir="$work/pallix-$ranks"
@@ -66,6 +66,22 @@ for ranks in 1 2; do
 done
 cmp -s "$work/local-1/calibrate.out" "$work/local-2/calibrate.out" || fail "local-estimate calibration: 1 and 2 ranks differ"
 cmp -s "$work/local-1/weighting.txt" "$work/local-2/weighting.txt" || fail "local-estimate weighting: 1 and 2 ranks differ"
+
+# Result folders of a visibility sweep and an instrument run: the same tables on 1 and 2 ranks.
+for ranks in 1 2; do
+  dir="$work/folders-$ranks"
+  mkdir -p "$dir"
+  (
+    cd "$dir" || exit 1
+    "${mpirun[@]}" -n "$ranks" "$orvel" sweep --quiet --threads 1 --seed 3 --set Nphoton=500 --set NSensor=3 \
+      --vary w0=0.6,0.8 --out sweep >sweep.out 2>sweep.err || exit 1
+    "${mpirun[@]}" -n "$ranks" "$pallix" run --quiet --threads 1 --seed 4 --channels a --k 0.02 \
+      --set Nphoton=20000 --out run >run.out 2>run.err
+  ) || fail "result folders on $ranks ranks"
+done
+for table in sweep.out sweep/sweep.tsv run.out run/run.tsv; do
+  cmp -s "$work/folders-1/$table" "$work/folders-2/$table" || fail "$table differs between 1 and 2 ranks"
+done
 
 # A rank killed mid-run: a non-zero status and no file written.
 dir="$work/killed"
