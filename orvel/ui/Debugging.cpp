@@ -9,9 +9,11 @@
 #include <QShowEvent>
 
 #include "orvel/engine/Control.h"
-#include "orvel/ui/Look.h"
+#include "shared/ui/Look.h"
 
 namespace orvelui {
+
+using sharedui::paintLightGrey;
 
 Debugging::Debugging(QWidget* parent, orvel::Control& settings) : QWidget(parent, Qt::Window), settings_(settings) {
   setWindowTitle(QStringLiteral("Debugging  Options"));

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "orvel/ui/UserPrompts.h"
+#include "shared/ui/FileDialogPrompts.h"
 
 namespace orvelui {
 
 // The prompts of the running program: the modal WarningDialog and Qt's file dialogs. A
 // preset name of the form "*.ext" becomes the chooser's file filter.
-class DialogPrompts : public UserPrompts {
+class DialogPrompts : public sharedui::FileDialogPrompts<UserPrompts> {
  public:
   void warning(QWidget* parent, const QString& line1, const QString& line2) override;
-  QString saveFileName(QWidget* parent, const QString& title, const QString& directory,
-                       const QString& presetName) override;
-  QString openFileName(QWidget* parent, const QString& title, const QString& directory) override;
 };
 
 }  // namespace orvelui

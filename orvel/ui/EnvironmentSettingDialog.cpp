@@ -16,8 +16,13 @@
 
 #include "orvel/ui/SettingFields.h"
 #include "orvel/ui/UserPrompts.h"
+#include "shared/ui/FieldText.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace orvelui {
+
+using namespace sharedui;
+
 namespace {
 
 // Labels, exactly as shown.
@@ -218,7 +223,7 @@ void EnvironmentSettingDialog::showModelPanel(int inRadType) {
 }
 
 void EnvironmentSettingDialog::refreshIrradianceDisplay() {
-  const std::optional<int> wavelength = parseInteger(wavelengthField_->text());
+  const std::optional<int> wavelength = parseInt(wavelengthField_->text());
   if (!wavelength) return;
   const std::optional<double> zenith = parseNumber(zenithChoice_->currentText());
   const std::optional<double> cloud = parseNumber(cloudChoice_->currentText());

@@ -1,7 +1,6 @@
 #include "orvel/ui/Orvel.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,9 +9,7 @@
 #include <QToolButton>
 
 #include <exception>
-#include <iostream>
 #include <ostream>
-#include <random>
 #include <string>
 
 #include "orvel/engine/BatchFile.h"
@@ -20,7 +17,6 @@
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/ui/Debugging.h"
 #include "orvel/ui/EnvironmentSettingDialog.h"
-#include "orvel/ui/Look.h"
 #include "orvel/ui/MCdoneDialog.h"
 #include "orvel/ui/PhaseFunctionSettingDialog.h"
 #include "orvel/ui/QuitDialog.h"
@@ -31,8 +27,11 @@
 #include "orvel/ui/VisibilityGraphFrame.h"
 #include "shared/DataFiles.h"
 #include "shared/ui/ImageLoader.h"
+#include "shared/ui/Look.h"
 
 namespace orvelui {
+
+using sharedui::paintLightGrey;
 
 namespace {
 
@@ -79,14 +78,7 @@ QString dataFile(const char* name) {
 
 Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
     : QWidget(parent),
-      prompts_(prompts),
-      out_(&std::cout),
-      err_(&std::cerr),
-      exitProcess_([](int status) { QCoreApplication::exit(status); }),
-      seeds_([] {
-        std::random_device device;
-        return (std::uint64_t{device()} << 32) ^ device();
-      }) {
+      prompts_(prompts) {
   setWindowTitle(QStringLiteral("O r v e l"));
   setFixedSize(kClientWidth, kClientHeight);
   paintLightGrey(this);
@@ -185,14 +177,14 @@ QString Orvel::message() const { return messageTextField_->text(); }
 QPushButton* Orvel::button(Command command) const { return buttons_[static_cast<int>(command)]; }
 
 void Orvel::setConsole(std::ostream& out, std::ostream& err) {
-  out_ = &out;
-  err_ = &err;
+  hooks_.out = &out;
+  hooks_.err = &err;
   runner_->setConsole(out, err);
 }
 
-void Orvel::setExitHandler(std::function<void(int)> exitProcess) { exitProcess_ = std::move(exitProcess); }
+void Orvel::setExitHandler(std::function<void(int)> exitProcess) { hooks_.exitProcess = std::move(exitProcess); }
 
-void Orvel::setSeedSource(std::function<std::uint64_t()> seeds) { seeds_ = std::move(seeds); }
+void Orvel::setSeedSource(std::function<std::uint64_t()> seeds) { hooks_.seeds = std::move(seeds); }
 
 void Orvel::setRunThreads(int threads) { runner_->setThreads(threads); }
 
@@ -215,7 +207,7 @@ void Orvel::setRunning(bool running) {
 
 void Orvel::runMonteCarlo() {
   if (runner_->isRunning()) return;
-  if (!runner_->start(control_, seeds_())) return;
+  if (!runner_->start(control_, hooks_.seeds())) return;
   setRunning(true);
 }
 
@@ -233,7 +225,7 @@ void Orvel::onProgress(int done, int total) {
 
 void Orvel::onFinished(const orvel::VisibilityResults& results) {
   lastResults_ = results;
-  std::ostream& out = *out_;
+  std::ostream& out = *hooks_.out;
   for (const std::string& line : orvel::runConsoleLines(results)) out << line << '\n';
   const std::string caution = orvel::heavyTailNote(results.control);
   if (!caution.empty()) out << caution << '\n';
@@ -254,7 +246,7 @@ void Orvel::onStopped() {
 }
 
 void Orvel::onFailed(const QString& reason) {
-  *err_ << "The Monte Carlo run failed: " << reason.toStdString() << std::endl;
+  *hooks_.err << "The Monte Carlo run failed: " << reason.toStdString() << std::endl;
   setRunning(false);
   prompts_.warning(this, QStringLiteral("The Monte Carlo run failed."), reason);
   emit runEnded();
@@ -327,7 +319,7 @@ void Orvel::quit() {
     quitting_ = true;
     runner_->requestStop();
     hide();
-    exitProcess_(0);
+    hooks_.exitProcess(0);
   });
   dialog->open();
 }

@@ -9,6 +9,7 @@
 
 #include "orvel/engine/Control.h"
 #include "orvel/engine/VisibilityResults.h"
+#include "shared/ui/ProgramHooks.h"
 
 class QLineEdit;
 class QPushButton;
@@ -113,10 +114,7 @@ class Orvel : public QWidget {
   UserPrompts& prompts_;
   orvel::Control control_;
   std::optional<orvel::VisibilityResults> lastResults_;
-  std::ostream* out_;
-  std::ostream* err_;
-  std::function<void(int)> exitProcess_;
-  std::function<std::uint64_t()> seeds_;
+  sharedui::ProgramHooks hooks_;
   bool quitting_ = false;
 
   sharedui::ImageLoader* imageLoader_;

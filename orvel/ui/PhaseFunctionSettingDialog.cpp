@@ -27,9 +27,14 @@
 #include "orvel/ui/UserPrompts.h"
 #include "shared/Console.h"
 #include "shared/TextFile.h"
+#include "shared/ui/FieldText.h"
+#include "shared/ui/PlacedControls.h"
 #include "shared/ui/PolarPlotWindow.h"
 
 namespace orvelui {
+
+using namespace sharedui;
+
 namespace {
 
 const QString kGLabel = QStringLiteral("g ( 0, 1 ) :");

@@ -49,6 +49,9 @@ class ResultGraphFrame : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // The picture over its white background: nothing before the first draw.
+  void paintPicture(QPainter& painter) const;
+
   UserPrompts& prompts_;
   QPoint screenPosition_;
   bool empty_ = true;

@@ -16,8 +16,13 @@
 #include "orvel/ui/UserPrompts.h"
 #include "orvel/ui/XYpanel.h"
 #include "orvel/ui/XZpanel.h"
+#include "shared/ui/FieldText.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace orvelui {
+
+using namespace sharedui;
+
 namespace {
 
 const QString kRadiusLabel = QStringLiteral("Radius [ m ] :");

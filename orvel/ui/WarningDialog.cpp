@@ -5,9 +5,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "orvel/ui/Look.h"
+#include "orvel/ui/Centring.h"
+#include "shared/ui/Look.h"
 
 namespace orvelui {
+
+using sharedui::boldFont;
+using sharedui::paintLightGrey;
 
 WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Warning!"));

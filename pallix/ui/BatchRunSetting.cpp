@@ -7,8 +7,12 @@
 
 #include "pallix/ui/DialogFields.h"
 #include "pallix/ui/UserPrompts.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace pallixui {
+
+using namespace sharedui;
+
 namespace {
 
 const QString kTitle = QStringLiteral("Batch run Setting");
@@ -27,11 +31,8 @@ constexpr int kStep = 26;
 
 BatchRunSetting::BatchRunSetting(QWidget* parent, pallix::Control& settings, UserPrompts& prompts)
     : QDialog(parent), settings_(settings), prompts_(prompts) {
-  setWindowTitle(kTitle);
-  setFixedSize(kWidth, kHeight);
-  setModal(false);
-  setSizeGripEnabled(false);
-  paintLightGrey(this);
+  setUpSettingsDialog(*this, kTitle, kWidth, kHeight);
+  setModal(false);  // unlike the other settings dialogs
 
   QGroupBox* range = placeGroup(this, "rangeGroup", QStringLiteral("w0 ( = b/c )  range"),
                                 {kGroupX, 8, kGroupWidth, 24 + 3 * kStep + 4});

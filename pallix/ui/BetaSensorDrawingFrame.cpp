@@ -4,9 +4,12 @@
 #include <QLineEdit>
 
 #include "pallix/ui/BetaSensorPanel.h"
-#include "pallix/ui/DialogFields.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace pallixui {
+
+using sharedui::placeField;
+using sharedui::placeLabel;
 
 BetaSensorDrawingFrame::BetaSensorDrawingFrame(QWidget* parent, pallix::Control& settings, UserPrompts& prompts)
     : SensorDrawingFrame(parent, settings, prompts,

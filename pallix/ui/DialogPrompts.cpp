@@ -1,8 +1,6 @@
 #include "pallix/ui/DialogPrompts.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <memory>
@@ -31,22 +29,6 @@ void DialogPrompts::message(QWidget* parent, const QString& title, const QString
 bool DialogPrompts::question(QWidget* parent, const QString& title, const QString& text) {
   const std::unique_ptr<QMessageBox> box(questionBox(parent, title, text));
   return box->exec() == QMessageBox::Yes;
-}
-
-QString DialogPrompts::saveFileName(QWidget* parent, const QString& title, const QString& directory,
-                                    const QString& presetName) {
-  QString filter;
-  QString start = directory;
-  if (presetName.startsWith(QStringLiteral("*."))) {
-    filter = presetName.mid(2).toUpper() + QStringLiteral(" files (") + presetName + QStringLiteral(");;All files (*)");
-  } else if (!presetName.isEmpty()) {
-    start = QDir(directory).filePath(presetName);
-  }
-  return QFileDialog::getSaveFileName(parent, title, start, filter);
-}
-
-QString DialogPrompts::openFileName(QWidget* parent, const QString& title, const QString& directory) {
-  return QFileDialog::getOpenFileName(parent, title, directory);
 }
 
 }  // namespace pallixui

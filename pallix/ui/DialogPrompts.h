@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pallix/ui/UserPrompts.h"
+#include "shared/ui/FileDialogPrompts.h"
 
 class QMessageBox;
 
@@ -10,13 +11,10 @@ namespace pallixui {
 // A message box beeps before it shows; a question does not (the exit beeps before it
 // asks). A preset name of the form "*.ext" becomes the save chooser's file filter; any
 // other preset name is the file name it starts with.
-class DialogPrompts : public UserPrompts {
+class DialogPrompts : public sharedui::FileDialogPrompts<UserPrompts> {
  public:
   void message(QWidget* parent, const QString& title, const QString& text) override;
   bool question(QWidget* parent, const QString& title, const QString& text) override;
-  QString saveFileName(QWidget* parent, const QString& title, const QString& directory,
-                       const QString& presetName) override;
-  QString openFileName(QWidget* parent, const QString& title, const QString& directory) override;
 
   // The boxes message() and question() show, built but not shown (the caller owns them).
   static QMessageBox* messageBox(QWidget* parent, const QString& title, const QString& text);

@@ -3,9 +3,12 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "pallix/ui/DialogFields.h"
+#include "shared/ui/FieldText.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace pallixui {
+
+using namespace sharedui;
 
 GeometrySliderRow::GeometrySliderRow(QWidget* parent, const QString& name, const QString& label, int y, int width,
                                      pallix::Control& settings, const SliderSetting& setting, Direction direction,

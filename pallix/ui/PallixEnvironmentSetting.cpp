@@ -11,8 +11,13 @@
 #include "pallix/engine/DetectorEstimator.h"
 #include "pallix/ui/DialogFields.h"
 #include "pallix/ui/UserPrompts.h"
+#include "shared/ui/Look.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace pallixui {
+
+using namespace sharedui;
+
 namespace {
 
 const QString kTitle = QStringLiteral("MC Environment Setting");
@@ -60,11 +65,7 @@ int distributionType(const QString& text) { return text == kUniform ? 1 : 0; }
 
 PallixEnvironmentSetting::PallixEnvironmentSetting(QWidget* parent, pallix::Control& settings, UserPrompts& prompts)
     : QDialog(parent), settings_(settings), prompts_(prompts) {
-  setWindowTitle(kTitle);
-  setFixedSize(kWidth, kHeight);
-  setModal(true);
-  setSizeGripEnabled(false);
-  paintLightGrey(this);
+  setUpSettingsDialog(*this, kTitle, kWidth, kHeight);
   buildControls();
 
   connect(sourceChoice_, &QComboBox::currentTextChanged, this,

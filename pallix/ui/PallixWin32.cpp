@@ -14,9 +14,7 @@
 #include <QToolButton>
 
 #include <exception>
-#include <iostream>
 #include <ostream>
-#include <random>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -74,14 +72,7 @@ constexpr int kCheckX = 326;
 
 PallixWin32::PallixWin32(UserPrompts& prompts, QWidget* parent)
     : QMainWindow(parent),
-      prompts_(prompts),
-      out_(&std::cout),
-      err_(&std::cerr),
-      exitProcess_([](int status) { QCoreApplication::exit(status); }),
-      seeds_([] {
-        std::random_device device;
-        return (std::uint64_t{device()} << 32) ^ device();
-      }) {
+      prompts_(prompts) {
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(dataFile("pallix.gif")));
   buildContent();
@@ -261,13 +252,13 @@ QToolButton* PallixWin32::toolButton(Tool tool) const {
 bool PallixWin32::isRunning() const { return runner_->isRunning(); }
 
 void PallixWin32::setConsole(std::ostream& out, std::ostream& err) {
-  out_ = &out;
-  err_ = &err;
+  hooks_.out = &out;
+  hooks_.err = &err;
 }
 
-void PallixWin32::setExitHandler(std::function<void(int)> exitProcess) { exitProcess_ = std::move(exitProcess); }
+void PallixWin32::setExitHandler(std::function<void(int)> exitProcess) { hooks_.exitProcess = std::move(exitProcess); }
 
-void PallixWin32::setSeedSource(std::function<std::uint64_t()> seeds) { seeds_ = std::move(seeds); }
+void PallixWin32::setSeedSource(std::function<std::uint64_t()> seeds) { hooks_.seeds = std::move(seeds); }
 
 void PallixWin32::setRunThreads(int threads) { runner_->setThreads(threads); }
 
@@ -359,14 +350,14 @@ void PallixWin32::launch() {
   settings.channelBeta = betaBox_->isChecked();
   const std::string kText = kField_->text().toStdString();
   settings.k = pallix::parseK(kText);
-  settings.seed = seeds_();
+  settings.seed = hooks_.seeds();
   request.water = homoWater_;
   const pallix::RunMode mode = pallix::chooseRunMode(settings.control);
   const bool medium = mode == pallix::RunMode::Single || mode == pallix::RunMode::Sweep;
   if (medium && settings.channelBeta) request.weighting = pallix::readWeightingInput(weightingFile(), weighting_);
 
   RunContext checkContext;
-  checkContext.warning = [this](std::string_view line) { *err_ << line << std::endl; };
+  checkContext.warning = [this](std::string_view line) { *hooks_.err << line << std::endl; };
   std::optional<std::string> refusal;
   try {
     refusal = pallix::checkRun(request, checkContext);
@@ -386,7 +377,7 @@ void PallixWin32::launch() {
     if (settings.channelA) aField_->clear();
     if (settings.channelBeta) betaField_->clear();
   }
-  *err_ << "seed: " << settings.seed << std::endl;
+  *hooks_.err << "seed: " << settings.seed << std::endl;
   running_ = settings;
 
   auto* dialog = new ProgressDialog(this, pallix::MAXIMUM);
@@ -406,7 +397,7 @@ void PallixWin32::writeFile(const std::function<void()>& write, const QString& w
   try {
     write();
   } catch (const std::exception& error) {
-    *err_ << what.toStdString() << ": " << error.what() << std::endl;
+    *hooks_.err << what.toStdString() << ": " << error.what() << std::endl;
     message(what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
   }
 }
@@ -446,7 +437,7 @@ void PallixWin32::onFinished(const pallix::RunResult& result) {
   lastRunSettings_ = settings;
   if (dlg_) dlg_->finish();
 
-  std::ostream& out = *out_;
+  std::ostream& out = *hooks_.out;
   for (const std::string& line : pallix::reportOf(result, settings).lines) out << line << '\n';
   out.flush();
 
@@ -481,17 +472,17 @@ void PallixWin32::onStopped() {
 void PallixWin32::onFailed(const QString& reason, bool refused) {
   running_.reset();
   closeProgress();
-  *err_ << (refused ? "The run was refused: " : "The run failed: ") << reason.toStdString() << std::endl;
+  *hooks_.err << (refused ? "The run was refused: " : "The run failed: ") << reason.toStdString() << std::endl;
   message(refused ? reason : QStringLiteral("The run failed: ") + reason);
   emit runEnded();
 }
 
 void PallixWin32::onMessage(const QString& text) {
-  *err_ << text.toStdString() << std::endl;
+  *hooks_.err << text.toStdString() << std::endl;
   message(text);
 }
 
-void PallixWin32::onWarning(const QString& text) { *err_ << text.toStdString() << std::endl; }
+void PallixWin32::onWarning(const QString& text) { *hooks_.err << text.toStdString() << std::endl; }
 
 // --- Leaving. ---
 
@@ -502,7 +493,7 @@ void PallixWin32::exitProgram() {
   quitting_ = true;
   runner_->requestStop();
   hide();
-  exitProcess_(0);
+  hooks_.exitProcess(0);
 }
 
 void PallixWin32::closeEvent(QCloseEvent* event) {

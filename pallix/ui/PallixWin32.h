@@ -16,6 +16,7 @@
 #include "pallix/engine/RunSettings.h"
 #include "pallix/engine/WeightingFunction.h"
 #include "pallix/ui/ProgressDialog.h"
+#include "shared/ui/ProgramHooks.h"
 
 class QAction;
 class QCheckBox;
@@ -179,10 +180,7 @@ class PallixWin32 : public QMainWindow {
   std::optional<pallix::RunResult> lastResult_;
   std::optional<pallix::RunSettings> lastRunSettings_;
   std::optional<pallix::RunSettings> running_;  // the snapshot of the run in progress
-  std::ostream* out_;
-  std::ostream* err_;
-  std::function<void(int)> exitProcess_;
-  std::function<std::uint64_t()> seeds_;
+  sharedui::ProgramHooks hooks_;
   std::filesystem::path fileFolder_ = ".";
   bool quitting_ = false;
 

@@ -15,9 +15,14 @@
 #include "pallix/ui/DialogFields.h"
 #include "pallix/ui/PreparationProgress.h"
 #include "pallix/ui/UserPrompts.h"
+#include "shared/ui/FieldText.h"
+#include "shared/ui/PlacedControls.h"
 #include "shared/ui/PolarPlotWindow.h"
 
 namespace pallixui {
+
+using namespace sharedui;
+
 namespace {
 
 const QString kTitle = QStringLiteral("Phase FunctionSetting");
@@ -54,11 +59,7 @@ constexpr int kRowHeight = 20;
 PhaseFunctionSetting::PhaseFunctionSetting(QWidget* parent, pallix::Control& settings, UserPrompts& prompts,
                                            pallix::HomogeneousWater& water)
     : QDialog(parent), settings_(settings), prompts_(prompts), water_(water), progressDelayMs_(kProgressDelayMs) {
-  setWindowTitle(kTitle);
-  setFixedSize(kWidth, kHeight);
-  setModal(true);
-  setSizeGripEnabled(false);
-  paintLightGrey(this);
+  setUpSettingsDialog(*this, kTitle, kWidth, kHeight);
   plot_ = new sharedui::PolarPlotWindow(this);
   plot_->setObjectName("polarPlot");
   buildControls();

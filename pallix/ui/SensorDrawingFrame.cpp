@@ -4,10 +4,14 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "pallix/ui/DialogFields.h"
 #include "pallix/ui/SensorPanel.h"
+#include "shared/ui/Look.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace pallixui {
+
+using namespace sharedui;
+
 namespace {
 
 constexpr int kGroupX = 10;

@@ -1,12 +1,7 @@
 #include "pallix/ui/SweepPlotWindow.h"
 
 #include <QContextMenuEvent>
-#include <QFileInfo>
-#include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
-#include <QShortcut>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +9,8 @@
 #include "pallix/ui/ResultText.h"
 #include "pallix/ui/UserPrompts.h"
 #include "shared/NumberText.h"
+#include "shared/ui/Look.h"
+#include "shared/ui/PictureSaving.h"
 
 namespace pallixui {
 namespace {
@@ -155,13 +152,8 @@ SweepPlotWindow::SweepPlotWindow(QWidget* parent, UserPrompts& prompts)
     : QWidget(parent, Qt::Window), prompts_(prompts) {
   setWindowTitle(QStringLiteral("Batch run result"));
   resize(kClientWidth, kClientHeight);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  setPalette(pal);
-  auto* save = new QShortcut(QKeySequence::Save, this);
-  connect(save, &QShortcut::activated, this, &SweepPlotWindow::savePictureAs);
-  setToolTip(QStringLiteral("Right-click or Ctrl+S to save the picture as PNG or SVG"));
+  sharedui::paintWhite(this);
+  sharedui::offerPictureSaving(this, [this] { savePictureAs(); });
 }
 
 void SweepPlotWindow::draw(const pallix::SweepResult& sweep) {
@@ -264,49 +256,16 @@ void SweepPlotWindow::paintEvent(QPaintEvent*) {
 }
 
 void SweepPlotWindow::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  QAction* save = menu.addAction(QStringLiteral("Save  picture  (PNG or SVG)..."));
-  save->setEnabled(!isEmpty());
-  if (menu.exec(event->globalPos()) == save) savePictureAs();
+  if (sharedui::pictureMenuChosen(this, event->globalPos(), !isEmpty())) savePictureAs();
 }
 
 QImage SweepPlotWindow::renderPicture() const {
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  paint(painter, width(), height());
-  painter.end();
-  return image;
+  return sharedui::renderPicture(size(), [this](QPainter& painter) { paint(painter, width(), height()); });
 }
 
 QString SweepPlotWindow::savePicture(const QString& path) const {
-  QString target = path;
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  const bool svg = suffix == QStringLiteral("svg");
-  if (suffix.isEmpty()) target += QStringLiteral(".png");
-
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (svg) {
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    generator.setSize(size());
-    generator.setViewBox(QRect(QPoint(0, 0), size()));
-    generator.setTitle(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-      file.cancelWriting();
-      return QStringLiteral("the SVG picture could not be started");
-    }
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    paint(painter, width(), height());
-    painter.end();
-  } else if (!renderPicture().save(&file, "PNG")) {
-    file.cancelWriting();
-    return QStringLiteral("the PNG picture could not be written");
-  }
-  if (!file.commit()) return file.errorString();
-  return QString();
+  return sharedui::savePicture(path, size(), windowTitle(),
+                               [this](QPainter& painter) { paint(painter, width(), height()); });
 }
 
 void SweepPlotWindow::savePictureAs() {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "shared/ui/Look.h"
+
 namespace sharedui {
 
 PolarPlotLayout layoutPolarPlot(const std::vector<double>& values, int width, int height) {
@@ -54,10 +56,7 @@ PolarPlotWindow::PolarPlotWindow(QWidget* parent) : PolarPlotWindow(QStringLiter
 PolarPlotWindow::PolarPlotWindow(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(title);
   resize(kClientWidth, kClientHeight);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  setPalette(pal);
+  paintWhite(this);
 }
 
 void PolarPlotWindow::drawData(std::vector<double> values) {

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "RecordingPrompts.h"
-#include "SettingsDialogDriving.h"
 #include "orvel/engine/Control.h"
 #include "orvel/ui/EnvironmentSettingDialog.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
 
 class EnvironmentDialog : public ::testing::Test {
  protected:

@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
-#include "SettingsDialogDriving.h"
 #include "orvel/engine/Control.h"
 #include "orvel/ui/XYpanel.h"
 #include "orvel/ui/XZpanel.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {

@@ -34,6 +34,7 @@
 #include "orvel/ui/RadianceGraphFrame.h"
 #include "orvel/ui/VisibilityGraphFrame.h"
 #include "shared/ui/ImageLoader.h"
+#include "uisupport/RecordedOutside.h"
 
 namespace orvelui {
 namespace {
@@ -56,12 +57,10 @@ QString shownText(const QPushButton* button) {
   return text;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected uisupport::RecordedOutside {
  protected:
   MainWindow() {
-    window.setConsole(out, err);
-    window.setSeedSource([] { return std::uint64_t{20240611}; });
-    window.setExitHandler([this](int status) { exitStatus = status; });
+    attachTo(window);
     window.settings().Nphoton = 500;  // one chunk per sensor: a run of a moment
     QObject::connect(field(), &QLineEdit::textChanged, [this](const QString& text) { messages.push_back(text); });
   }
@@ -80,10 +79,7 @@ class MainWindow : public ::testing::Test {
   QList<MCdoneDialog*> doneDialogs() const { return window.findChildren<MCdoneDialog*>(); }
 
   RecordingPrompts prompts;
-  std::ostringstream out;
-  std::ostringstream err;
   Orvel window{prompts};
-  std::optional<int> exitStatus;
   QStringList messages;
 };
 

@@ -19,19 +19,24 @@
 #include <vector>
 
 #include "RecordingPrompts.h"
-#include "SettingsDialogDriving.h"
 #include "orvel/engine/Control.h"
 #include "orvel/engine/ParticlePhaseFunction.h"
 #include "orvel/phase/SPFFile.h"
 #include "orvel/ui/PhaseFunctionSettingDialog.h"
-#include "orvel/ui/SettingFields.h"
+#include "shared/ui/FieldText.h"
 #include "shared/ui/PolarPlotWindow.h"
 #include "support/RunProgram.h"
+#include "uisupport/PhaseTableFile.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
+using uisupport::writeHenyeyGreensteinTable;
+using sharedui::doubleText;
+using sharedui::parseNumber;
+using sharedui::singleText;
 
 const QString kHenyeyGreenstein = "One term Henyey - Greenstein";
 const QString kTwoTerm = "Two term Henyey - Greenstein";
@@ -44,17 +49,6 @@ const QString kNotSet = "Phase function is not set. | You must click [Finish PF 
 const QString kJunge = "Junge Coefficient should be within 3.5 to 5. | Try again please.";
 const QString kRealIndex =
     "For all the ocean particles, it is assuemd that | real index relative to water must greater than 1.";
-
-// A phase-function file: a Henyey-Greenstein-like table from 0 to 180 degrees.
-void writeTable(const std::filesystem::path& path) {
-  std::ofstream out(path);
-  out << "test table\n19\nangle value\n";
-  for (int k = 0; k <= 18; ++k) {
-    const double mu = std::cos(k * 10.0 * 3.141592653589793 / 180.0);
-    const double g = 0.8;
-    out << k * 10 << "\t" << (1 - g * g) / std::pow(1 + g * g - 2 * g * mu, 1.5) / (4 * 3.141592653589793) << "\n";
-  }
-}
 
 class PhaseFunctionDialog : public ::testing::Test {
  protected:
@@ -395,7 +389,7 @@ TEST_F(PhaseFunctionDialog, PetzoldIsReadFromThePhaseFunctionFolder) {
 
 TEST_F(PhaseFunctionDialog, AnImportedFileReachesTheRun) {
   testsupport::TempDir folder;
-  writeTable(folder / "mine.txt");
+  writeHenyeyGreensteinTable(folder / "mine.txt");
   const QString picked = QString::fromStdString((folder / "mine.txt").string());
   prompts.openAnswers.push_back(picked);
   chooseType(kImport);
@@ -419,8 +413,8 @@ TEST_F(PhaseFunctionDialog, AnImportedFileReachesTheRun) {
 TEST_F(PhaseFunctionDialog, AFileInThePhaseFunctionFolderIsNamedBareForTheRun) {
   testsupport::TempDir folder;
   std::filesystem::create_directories(folder / "phaseFunction");
-  writeTable(folder / "phaseFunction" / "mine.txt");
-  writeTable(folder / "elsewhere.txt");
+  writeHenyeyGreensteinTable(folder / "phaseFunction" / "mine.txt");
+  writeHenyeyGreensteinTable(folder / "elsewhere.txt");
   const WorkingDirectory inFolder(folder.path());
   prompts.openAnswers.push_back(QString::fromStdString((folder / "phaseFunction" / "mine.txt").string()));
   chooseType(kImport);

@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "RecordingPrompts.h"
-#include "SettingsDialogDriving.h"
 #include "orvel/engine/Control.h"
 #include "orvel/ui/TargetSensorSettingDialog.h"
 #include "orvel/ui/XYpanel.h"
 #include "orvel/ui/XZpanel.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
 
 constexpr double kRadian = 3.141592653589793 / 180.0;
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriving.h"
 #include "RecordingPrompts.h"
 #include "pallix/engine/Control.h"
 #include "pallix/ui/AsensorDrawingFrame.h"
 #include "pallix/ui/AsensorPanel.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
 using pallix::Control;
 
 // One slider row of an editor: its name, the setting it holds, and how it maps.

@@ -9,16 +9,16 @@
 
 #include <string>
 
-#include "DialogDriving.h"
 #include "RecordingPrompts.h"
 #include "pallix/engine/Control.h"
 #include "pallix/engine/RunPlan.h"
 #include "pallix/ui/BatchRunSetting.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
 using pallix::Control;
 
 class BatchDialog : public ::testing::Test {

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriving.h"
 #include "RecordingPrompts.h"
 #include "pallix/engine/Control.h"
 #include "pallix/ui/BetaSensorDrawingFrame.h"
 #include "pallix/ui/BetaSensorPanel.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
 using pallix::Control;
 
 struct RowCase {

@@ -18,15 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "DialogDriving.h"
 #include "RecordingPrompts.h"
 #include "pallix/engine/Control.h"
 #include "pallix/ui/PallixEnvironmentSetting.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
 using pallix::Control;
 
 class EnvironmentDialog : public ::testing::Test {

@@ -32,17 +32,18 @@
 
 #include "RecordingPrompts.h"
 #include "pallix/engine/BatchResult.h"
+#include "pallix/engine/RunReport.h"
 #include "pallix/engine/RunSettings.h"
 #include "pallix/engine/RunValidation.h"
 #include "pallix/engine/WeightingFunction.h"
 #include "pallix/ui/PallixWin32.h"
 #include "pallix/ui/ProgressDialog.h"
 #include "pallix/ui/ResultField.h"
-#include "pallix/engine/RunReport.h"
 #include "pallix/ui/ResultText.h"
 #include "pallix/ui/SweepPlotWindow.h"
 #include "shared/NumberText.h"
 #include "shared/ui/ImageLoader.h"
+#include "uisupport/RecordedOutside.h"
 
 namespace pallixui {
 namespace {
@@ -70,12 +71,10 @@ QString shownText(const QAction* action) {
   return text;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected uisupport::RecordedOutside {
  protected:
   MainWindow() {
-    window.setConsole(out, err);
-    window.setSeedSource([] { return std::uint64_t{20240611}; });
-    window.setExitHandler([this](int status) { exitStatus = status; });
+    attachTo(window);
     window.setRunThreads(2);
     window.setFileFolder(folder.path().toStdString());
     window.settings().Nphoton = 4000;  // runs of a moment
@@ -117,10 +116,7 @@ class MainWindow : public ::testing::Test {
 
   QTemporaryDir folder;
   RecordingPrompts prompts;
-  std::ostringstream out;
-  std::ostringstream err;
   PallixWin32 window{prompts};
-  std::optional<int> exitStatus;
 };
 
 TEST_F(MainWindow, LayoutTitleAndStartingState) {

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "DialogDriving.h"
 #include "RecordingPrompts.h"
 #include "pallix/engine/Control.h"
 #include "pallix/engine/HomogeneousWater.h"
@@ -31,11 +30,14 @@
 #include "pallix/ui/PhaseFunctionSetting.h"
 #include "pallix/ui/PreparationProgress.h"
 #include "shared/ui/PolarPlotWindow.h"
+#include "uisupport/PhaseTableFile.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
 
-using namespace driving;
+using namespace uisupport::driving;
+using uisupport::writeHenyeyGreensteinTable;
 using pallix::Control;
 
 const QString kOneTerm = "One term Henyey - Greenstein";
@@ -52,17 +54,6 @@ const QString kAngleTooLarge = "It should be less than 1.0,    0.001 < angle < 1
 const QString kJunge = "Junge Coefficient should be within 3.5 to 5.";
 const QString kRealIndex = "Real index relative to water must greater than 1.";
 const QString kNotSet = "Phase function is not set.  You must click bb-ratio button.";
-
-// A phase-function file of a Henyey-Greenstein function (g = 0.8) every 10 degrees.
-void writeTable(const std::string& path) {
-  std::ofstream out(path);
-  out << "test table\n19\nangle value\n";
-  for (int k = 0; k <= 18; ++k) {
-    const double mu = std::cos(k * 10.0 * 3.141592653589793 / 180.0);
-    const double g = 0.8;
-    out << k * 10 << "\t" << (1 - g * g) / std::pow(1 + g * g - 2 * g * mu, 1.5) / (4 * 3.141592653589793) << "\n";
-  }
-}
 
 class PhaseDialog : public ::testing::Test {
  protected:
@@ -347,7 +338,7 @@ TEST_F(PhaseDialog, PetzoldIsReadWhenChosenAndNormalisedWhenDrawn) {
 
 TEST_F(PhaseDialog, AnImportedFileIsReadWhenPickedAndDrawnAsTheMediumsTable) {
   const std::string file = path("hg08.txt");
-  writeTable(file);
+  writeHenyeyGreensteinTable(file);
   prompts.openAnswers.push_back(QString::fromStdString(file));
   chooseType(kImport);
   ASSERT_EQ(prompts.openRequests.size(), 1u);

@@ -3,16 +3,14 @@
 // logo and toolbar pictures; and the installation's desktop entry and icon.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include "uisupport/ProgramRunning.h"
 
 #ifndef PALLIXWIN32_PROGRAM
 #define PALLIXWIN32_PROGRAM ""
@@ -23,36 +21,15 @@
 
 namespace {
 
+using uisupport::colours;
+
 bool programBuilt() { return !QString::fromLatin1(PALLIXWIN32_PROGRAM).isEmpty(); }
 
-// Starts `program` in `workingDirectory` with a request for a picture of its main
-// window; returns the picture (null when the program failed).
+// Starts `program` in `workingDirectory` and returns the picture of its main window
+// (null when the program failed); a copy is kept as `name` among the screenshots.
 QImage startAndPicture(const QString& program, const QString& workingDirectory, const QString& name) {
-  const QString picture = QDir(workingDirectory).filePath(QStringLiteral("window.png"));
-  QProcess process;
-  process.setWorkingDirectory(workingDirectory);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("PALLIXWIN32_SCREENSHOT"), picture);
-  process.setProcessEnvironment(environment);
-  process.start(program, {});
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  QImage image(picture);
-  const QDir folder(QStringLiteral(SUITE_SCREENSHOT_DIR "/pallix"));
-  QDir().mkpath(folder.path());
-  image.save(folder.filePath(name));
-  return image;
-}
-
-// Distinct colours in a rectangle of the picture, every third pixel.
-int colours(const QImage& window, const QRect& area) {
-  std::set<QRgb> seen;
-  for (int y = area.top(); y <= area.bottom(); y += 3) {
-    for (int x = area.left(); x <= area.right(); x += 3) seen.insert(window.pixel(x, y));
-  }
-  return static_cast<int>(seen.size());
+  return uisupport::startAndPicture(program, QStringLiteral("PALLIXWIN32_SCREENSHOT"), workingDirectory,
+                                    QStringLiteral(SUITE_SCREENSHOT_DIR "/pallix"), name);
 }
 
 // The logo panel and the toolbar, found from the bottom of the window (the menu bar's
@@ -78,12 +55,7 @@ TEST(Program, StartsFromTheBuildFolderWithItsPicturesFromAnyWorkingDirectory) {
 TEST(Program, InstallsWithItsDataDesktopEntryAndIcon) {
   if (!programBuilt()) GTEST_SKIP() << "PallixWin32 is not part of this build";
   QTemporaryDir prefix;
-  QProcess install;
-  install.start(QStringLiteral(SUITE_CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(SUITE_BUILD_DIR), QStringLiteral("--prefix"),
-                 prefix.path(), QStringLiteral("--component"), QStringLiteral("PallixWin32")});
-  ASSERT_TRUE(install.waitForFinished(120000));
-  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(uisupport::installComponent(QStringLiteral("PallixWin32"), prefix.path()));
 
   const QDir root(prefix.path());
   const QString folder = QStringLiteral(PALLIXWIN32_INSTALL_DIR) + QLatin1Char('/');
@@ -99,12 +71,8 @@ TEST(Program, InstallsWithItsDataDesktopEntryAndIcon) {
     EXPECT_TRUE(QFileInfo::exists(root.filePath(file))) << file.toStdString();
   }
   EXPECT_TRUE(QFileInfo(root.filePath(bin)).isSymLink());
-  QFile desktop(root.filePath(desktopEntry));
-  ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
-  const QByteArray entry = desktop.readAll();
-  EXPECT_TRUE(entry.contains("Exec=PallixWin32"));
-  EXPECT_TRUE(entry.contains("Icon=pallixwin32"));
-  EXPECT_FALSE(QImage(root.filePath(icon)).isNull());
+  ASSERT_NO_FATAL_FAILURE(
+      uisupport::expectDesktopEntryAndIcon(root, desktopEntry, icon, "PallixWin32", "pallixwin32"));
 
   // Started through bin/ from an unrelated working directory, it finds its pictures.
   QTemporaryDir elsewhere;

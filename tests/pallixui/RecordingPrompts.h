@@ -11,20 +11,15 @@
 #include <vector>
 
 #include "pallix/ui/UserPrompts.h"
+#include "uisupport/RecordingFilePrompts.h"
 
 namespace pallixui {
 
-class RecordingPrompts : public UserPrompts {
+class RecordingPrompts : public uisupport::RecordingFilePrompts<UserPrompts> {
  public:
   struct Message {
     QString title;
     QString text;
-    QWidget* parent = nullptr;
-  };
-  struct FileRequest {
-    QString title;
-    QString directory;
-    QString presetName;  // empty for open-file requests
     QWidget* parent = nullptr;
   };
 
@@ -39,15 +34,6 @@ class RecordingPrompts : public UserPrompts {
     questionAnswers.pop_front();
     return answer;
   }
-  QString saveFileName(QWidget* parent, const QString& title, const QString& directory,
-                       const QString& presetName) override {
-    saveRequests.push_back({title, directory, presetName, parent});
-    return next(saveAnswers);
-  }
-  QString openFileName(QWidget* parent, const QString& title, const QString& directory) override {
-    openRequests.push_back({title, directory, QString(), parent});
-    return next(openAnswers);
-  }
 
   // The texts of every message box so far, in order.
   QStringList messageTexts() const {
@@ -58,22 +44,10 @@ class RecordingPrompts : public UserPrompts {
 
   std::vector<Message> messages;
   std::vector<Message> questions;
-  std::vector<FileRequest> saveRequests;
-  std::vector<FileRequest> openRequests;
   std::deque<bool> questionAnswers;  // answers of the next questions, in order
   bool defaultAnswer = false;        // the answer when the queue is empty
-  std::deque<QString> saveAnswers;   // answers of the next save choosers, in order
-  std::deque<QString> openAnswers;   // answers of the next open choosers, in order
   // Called after each message box is recorded (for example to act while it "is open").
   std::function<void(const Message&)> onMessage;
-
- private:
-  static QString next(std::deque<QString>& answers) {
-    if (answers.empty()) return QString();
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
 };
 
 }  // namespace pallixui

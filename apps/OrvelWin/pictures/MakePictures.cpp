@@ -13,182 +13,12 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <unordered_map>
-#include <vector>
+
+#include "shared/ui/pictures/GifWriter.h"
+#include "shared/ui/pictures/RoundedCard.h"
 
 namespace {
-
-// --- GIF writing: one 8-bit image with a global colour table, LZW compressed. ---
-
-class BitWriter {
- public:
-  void write(int code, int bits) {
-    accumulator_ |= static_cast<std::uint32_t>(code) << count_;
-    count_ += bits;
-    while (count_ >= 8) {
-      bytes.push_back(static_cast<std::uint8_t>(accumulator_ & 0xFF));
-      accumulator_ >>= 8;
-      count_ -= 8;
-    }
-  }
-  void flush() {
-    if (count_ > 0) bytes.push_back(static_cast<std::uint8_t>(accumulator_ & 0xFF));
-    accumulator_ = 0;
-    count_ = 0;
-  }
-  std::vector<std::uint8_t> bytes;
-
- private:
-  std::uint32_t accumulator_ = 0;
-  int count_ = 0;
-};
-
-std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels) {
-  constexpr int kClear = 256;
-  constexpr int kEnd = 257;
-  BitWriter out;
-  std::unordered_map<std::uint32_t, int> table;
-  int next = 258;
-  int bits = 9;
-  out.write(kClear, bits);
-  int prefix = pixels.front();
-  for (std::size_t i = 1; i < pixels.size(); ++i) {
-    const int pixel = pixels[i];
-    const std::uint32_t key = (static_cast<std::uint32_t>(prefix) << 8) | static_cast<std::uint32_t>(pixel);
-    const auto found = table.find(key);
-    if (found != table.end()) {
-      prefix = found->second;
-      continue;
-    }
-    out.write(prefix, bits);
-    if (next < 4096) {
-      table.emplace(key, next++);
-      if (next > (1 << bits) && bits < 12) ++bits;
-    } else {
-      out.write(kClear, bits);
-      table.clear();
-      next = 258;
-      bits = 9;
-    }
-    prefix = pixel;
-  }
-  out.write(prefix, bits);
-  out.write(kEnd, bits);
-  out.flush();
-  return out.bytes;
-}
-
-// The picture in 256 colours: the most frequent ones (the flat areas), every other
-// pixel (edge blends of the smoothing) mapped to the nearest of them.
-QImage toPalette(const QImage& rgb) {
-  std::unordered_map<QRgb, long> counts;
-  for (int y = 0; y < rgb.height(); ++y) {
-    for (int x = 0; x < rgb.width(); ++x) ++counts[rgb.pixel(x, y) | 0xFF000000u];
-  }
-  std::vector<std::pair<long, QRgb>> byCount;
-  for (const auto& [colour, count] : counts) byCount.emplace_back(count, colour);
-  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
-  if (byCount.size() > 256) byCount.resize(256);
-  QList<QRgb> palette;
-  for (const auto& entry : byCount) palette.push_back(entry.second);
-
-  QImage indexed(rgb.size(), QImage::Format_Indexed8);
-  indexed.setColorTable(palette);
-  std::unordered_map<QRgb, int> nearest;
-  for (int y = 0; y < rgb.height(); ++y) {
-    uchar* line = indexed.scanLine(y);
-    for (int x = 0; x < rgb.width(); ++x) {
-      const QRgb colour = rgb.pixel(x, y) | 0xFF000000u;
-      auto found = nearest.find(colour);
-      if (found == nearest.end()) {
-        int best = 0;
-        long bestDistance = -1;
-        for (int i = 0; i < palette.size(); ++i) {
-          const long dr = qRed(colour) - qRed(palette[i]);
-          const long dg = qGreen(colour) - qGreen(palette[i]);
-          const long db = qBlue(colour) - qBlue(palette[i]);
-          const long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-          if (bestDistance < 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-          }
-        }
-        found = nearest.emplace(colour, best).first;
-      }
-      line[x] = static_cast<uchar>(found->second);
-    }
-  }
-  std::fprintf(stderr, "logo: %zu colours drawn, %lld in the GIF\n", counts.size(),
-               static_cast<long long>(palette.size()));
-  return indexed;
-}
-
-bool writeGif(const QImage& source, const QString& path) {
-  const QImage image = toPalette(source.convertToFormat(QImage::Format_RGB32));
-  const int w = image.width();
-  const int h = image.height();
-  std::vector<std::uint8_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    const uchar* line = image.constScanLine(y);
-    pixels.insert(pixels.end(), line, line + w);
-  }
-  std::vector<std::uint8_t> file = {'G', 'I', 'F', '8', '9', 'a'};
-  const auto word = [&file](int v) {
-    file.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    file.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-  };
-  word(w);
-  word(h);
-  file.push_back(0xF7);  // global colour table of 256 entries, 8 bits per primary
-  file.push_back(0);
-  file.push_back(0);
-  QList<QRgb> colours = image.colorTable();
-  colours.resize(256, qRgb(0, 0, 0));
-  for (QRgb c : colours) {
-    file.push_back(static_cast<std::uint8_t>(qRed(c)));
-    file.push_back(static_cast<std::uint8_t>(qGreen(c)));
-    file.push_back(static_cast<std::uint8_t>(qBlue(c)));
-  }
-  file.push_back(0x2C);
-  word(0);
-  word(0);
-  word(w);
-  word(h);
-  file.push_back(0);
-  file.push_back(8);  // LZW minimum code size
-  const std::vector<std::uint8_t> data = lzw(pixels);
-  for (std::size_t at = 0; at < data.size(); at += 255) {
-    const std::size_t n = std::min<std::size_t>(255, data.size() - at);
-    file.push_back(static_cast<std::uint8_t>(n));
-    file.insert(file.end(), data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + n));
-  }
-  file.push_back(0);
-  file.push_back(0x3B);
-
-  std::ofstream stream(path.toStdString(), std::ios::binary);
-  stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!stream) return false;
-  stream.close();
-
-  // Read it back: every pixel must come back as written.
-  QImage back(path);
-  if (back.size() != image.size()) return false;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (back.pixel(x, y) != image.pixel(x, y)) return false;
-    }
-  }
-  return true;
-}
-
-// --- The pictures. ---
 
 void drawScene(QPainter& p, const QRectF& area, double seaLevel, bool withSensors) {
   const double w = area.width();
@@ -275,15 +105,8 @@ QImage drawLogo() {
   p.setRenderHint(QPainter::TextAntialiasing);
 
   const QRectF card(6, 6, w - 12, 196);
-  QPainterPath clip;
-  clip.addRoundedRect(card, 10, 10);
-  p.save();
-  p.setClipPath(clip);
-  drawScene(p, card, 0.34, true);
-  p.restore();
-  p.setPen(QPen(QColor(30, 50, 80), 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(card, 10, 10);
+  sharedui::drawRoundedCard(p, card, 10, QPen(QColor(30, 50, 80), 2),
+                            [&card](QPainter& inside) { drawScene(inside, card, 0.34, true); });
 
   QFont title(QStringLiteral("DejaVu Sans"));
   title.setPixelSize(38);
@@ -310,15 +133,8 @@ QImage drawIcon() {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card(4, 4, size - 8, size - 8);
-  QPainterPath clip;
-  clip.addRoundedRect(card, 22, 22);
-  p.save();
-  p.setClipPath(clip);
-  drawScene(p, card, 0.32, true);
-  p.restore();
-  p.setPen(QPen(QColor(20, 40, 70), 3));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(card, 22, 22);
+  sharedui::drawRoundedCard(p, card, 22, QPen(QColor(20, 40, 70), 3),
+                            [&card](QPainter& inside) { drawScene(inside, card, 0.32, true); });
   p.end();
   return image;
 }
@@ -332,7 +148,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]);
-  if (!writeGif(drawLogo(), folder + QStringLiteral("/varno.gif"))) {
+  sharedui::GifOptions logo;
+  logo.reportName = "logo";
+  if (!sharedui::writeGif(drawLogo(), folder + QStringLiteral("/varno.gif"), logo)) {
     std::fprintf(stderr, "cannot write varno.gif correctly\n");
     return 1;
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Driving the instrument simulator's dialogs and editors as a user would: typing into
-// fields, clicking buttons, choosing list items and moving sliders with the keyboard,
-// reading the labels a window shows, and saving pictures of the windows for a look.
+// Driving the window programs' windows and dialogs as a user would: typing into fields,
+// clicking buttons, choosing list items and moving sliders with the keyboard, reading
+// the labels a window shows, and saving pictures of the windows for a look.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,13 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
 // Failure messages show texts as texts (one copy per test file: internal linkage).
 static inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-namespace pallixui::driving {
+namespace uisupport::driving {
 
 // The child of `parent` named `name`, of type W; a failure when there is none.
 template <class W>
@@ -43,7 +44,14 @@ inline void typeInto(QLineEdit* field, const QString& text) {
   }
 }
 
-inline void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+// Clicks a button; check boxes and radio buttons on their indicator.
+inline void click(QAbstractButton* button) {
+  if (qobject_cast<QPushButton*>(button) != nullptr) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  } else {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+  }
+}
 
 // Chooses the item `text` of a closed list with the arrow keys, as the keyboard does
 // (each step is a user's choice of the item it lands on).
@@ -81,4 +89,18 @@ inline std::string saveScreenshot(QWidget& widget, const QString& name) {
   return path.toStdString();
 }
 
-}  // namespace pallixui::driving
+// Runs in the folder `folder` while it lives (the working directory comes back after).
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace uisupport::driving

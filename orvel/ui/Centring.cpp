@@ -1,22 +1,8 @@
-#include "orvel/ui/Look.h"
+#include "orvel/ui/Centring.h"
 
-#include <QPalette>
+#include <QWidget>
 
 namespace orvelui {
-
-QColor lightGrey() { return QColor(212, 212, 212); }
-
-void paintLightGrey(QWidget* widget) {
-  QPalette pal = widget->palette();
-  pal.setColor(QPalette::Window, lightGrey());
-  widget->setPalette(pal);
-  widget->setAutoFillBackground(true);
-}
-
-QFont boldFont(QFont font) {
-  font.setBold(true);
-  return font;
-}
 
 void centreOver(QWidget* widget, const QWidget* over) {
   if (over == nullptr && widget->parentWidget() != nullptr) over = widget->parentWidget()->window();
