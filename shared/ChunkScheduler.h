@@ -138,7 +138,11 @@ void runChunks(std::int64_t count, const RunContext& context, const Work& work, 
       } else {
         slots[static_cast<std::size_t>(i % window)] = std::move(result);
       }
-      resultReady.notify_one();
+      // The calling thread merges in bursts: it is woken when half the window waits for
+      // it, when every chunk has been handed out, or when the team stops, and otherwise
+      // looks every few milliseconds. A wake-up per chunk would cost each chunk a
+      // context switch on a core the team needs.
+      if (halted || next >= count || next - merged >= window / 2) resultReady.notify_one();
     }
     --running;
     resultReady.notify_one();
@@ -187,7 +191,7 @@ void runChunks(std::int64_t count, const RunContext& context, const Work& work, 
         continue;
       }
       if (halted) break;
-      resultReady.wait_for(lock, std::chrono::milliseconds(20));
+      resultReady.wait_for(lock, std::chrono::milliseconds(5));
     }
     halted = true;
     slotFree.notify_all();

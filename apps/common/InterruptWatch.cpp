@@ -22,9 +22,9 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_
   pthread_sigmask(SIG_BLOCK, &set, &previous_);
   thread_ = std::jthread([this, set](std::stop_token stop) {
     while (!stop.stop_requested()) {
-      const timespec wait{0, 50'000'000};  // 50 ms: how soon the watch notices its end
+      const timespec wait{0, 50'000'000};
       const int sig = sigtimedwait(&set, nullptr, &wait);
-      if (sig == SIGINT || sig == SIGTERM) {
+      if ((sig == SIGINT || sig == SIGTERM) && !ending_.load()) {
         int none = 0;
         signal_.compare_exchange_strong(none, sig);
         if (onInterrupt_) onInterrupt_();
@@ -34,7 +34,11 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_
 }
 
 InterruptWatch::~InterruptWatch() {
+  ending_.store(true);
   thread_.request_stop();
+  // Wake the watch's thread at once rather than at its next look; a signal sent to a
+  // thread that has already left its loop goes with it.
+  pthread_kill(thread_.native_handle(), SIGTERM);
   if (thread_.joinable()) thread_.join();
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }

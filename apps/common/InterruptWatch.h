@@ -29,6 +29,7 @@ class InterruptWatch {
  private:
   std::function<void()> onInterrupt_;
   std::atomic<int> signal_{0};
+  std::atomic<bool> ending_{false};  // the watch is going: a signal now only wakes it
   sigset_t previous_{};
   std::jthread thread_;
 };
