@@ -21,20 +21,17 @@ class ByteWriter {
   template <class T>
   void put(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const std::byte*>(&value);
-    data_.insert(data_.end(), p, p + sizeof(T));
+    append(&value, sizeof(T));
   }
   template <class T>
   void putVector(const std::vector<T>& values) {
     static_assert(std::is_trivially_copyable_v<T>);
     put(static_cast<std::uint64_t>(values.size()));
-    const auto* p = reinterpret_cast<const std::byte*>(values.data());
-    data_.insert(data_.end(), p, p + values.size() * sizeof(T));
+    append(values.data(), values.size() * sizeof(T));
   }
   void putString(const std::string& text) {
     put(static_cast<std::uint64_t>(text.size()));
-    const auto* p = reinterpret_cast<const std::byte*>(text.data());
-    data_.insert(data_.end(), p, p + text.size());
+    append(text.data(), text.size());
   }
 
   std::size_t size() const { return data_.size(); }
@@ -47,6 +44,13 @@ class ByteWriter {
   }
 
  private:
+  void append(const void* bytes, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t at = data_.size();
+    data_.resize(at + n);
+    std::memcpy(data_.data() + at, bytes, n);
+  }
+
   std::vector<std::byte> data_;
 };
 

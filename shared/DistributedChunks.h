@@ -25,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -51,6 +52,10 @@ struct TracedBlock {
   std::vector<Result> results;
   Lines lines;
 };
+
+// Requests each rank keeps open: it traces one block while the next is already on its
+// way, so it never waits for an answer.
+inline constexpr int kOpenRequests = 2;
 
 // Chunks a rank asks for at a time: enough to keep its threads busy between requests.
 inline std::int64_t blockChunks(const RunContext& context) { return 8 * static_cast<std::int64_t>(teamSize(context.threads)); }
@@ -142,7 +147,7 @@ void coordinate(std::int64_t count, const RunContext& context, const Work& work,
   });
 
   std::vector<std::pair<int, std::int64_t>> waiting;  // ranks whose request waits for the window
-  int finishedRanks = 0;                               // ranks told that no chunk is left
+  int noBlockAnswers = 0;                              // requests answered "no chunk is left"
   // Answers a request of `rank` for `wanted` chunks; call with the mutex held.
   const auto answer = [&](int rank, std::int64_t wanted) {
     const auto [first, n] = dispense(wanted);
@@ -154,7 +159,7 @@ void coordinate(std::int64_t count, const RunContext& context, const Work& work,
     out.put(first);
     out.put(n);
     distribution.send(rank, MessageTag::kAssign, out.take());
-    if (n == 0) ++finishedRanks;
+    if (n == 0) ++noBlockAnswers;
   };
 
   bytes::ByteWriter relay;
@@ -183,7 +188,7 @@ void coordinate(std::int64_t count, const RunContext& context, const Work& work,
   };
 
   try {
-    while (merged < count || finishedRanks < ranks - 1) {
+    while (merged < count || noBlockAnswers < kOpenRequests * (ranks - 1)) {
       if (context.isStopRequested()) throw RunStopped();
       bool busy = false;
       while (std::optional<Message> message = distribution.tryReceive()) {
@@ -259,45 +264,56 @@ void serve(std::int64_t count, const RunContext& context, const Work& work, cons
   using Result = std::invoke_result_t<const Work&, std::int64_t>;
   const console::ThreadSinks route(context.sinks());
   const std::int64_t wanted = blockChunks(context);
-  {
+  for (int r = 0; r < kOpenRequests; ++r) {
     bytes::ByteWriter out;
     out.put(wanted);
     distribution.send(0, MessageTag::kRequest, out.take());
   }
-  bool noMoreChunks = false;
+  std::deque<std::pair<std::int64_t, std::int64_t>> blocks;  // assigned, not yet traced
+  int noBlockAnswers = 0;
   std::int64_t merged = 0;
-  while (!noMoreChunks || merged < count) {
-    const Message message = distribution.receive();
+
+  const auto handle = [&](const Message& message) {
     bytes::ByteReader in(message.bytes);
     const auto first = in.get<std::int64_t>();
     const auto n = in.get<std::int64_t>();
     if (message.tag == MessageTag::kAssign) {
-      if (n == 0) {
-        noMoreChunks = true;
-        continue;
-      }
-      bytes::ByteWriter out;
-      try {
-        const TracedBlock<Result> block = traceBlock(first, n, context, work);
-        out.put(first);
-        out.put(n);
-        out.put(wanted);
-        for (const Result& result : block.results) codec.encode(result, out);
-        encodeLines(block.lines, out);
-      } catch (const std::exception& error) {
-        bytes::ByteWriter failed;
-        failed.putString(error.what());
-        distribution.send(0, MessageTag::kFailed, failed.take());
-        throw;
-      }
-      distribution.chunksSent += n;
-      distribution.send(0, MessageTag::kResults, out.take());
+      if (n == 0)
+        ++noBlockAnswers;
+      else
+        blocks.emplace_back(first, n);
     } else if (message.tag == MessageTag::kMerged) {
       if (first != merged) throw std::logic_error("merged chunks out of order");
       for (std::int64_t i = 0; i < n; ++i) merge(merged++, codec.decode(in));
     } else {
       throw std::logic_error("unexpected message on rank " + std::to_string(distribution.rank()));
     }
+  };
+
+  while (!blocks.empty() || noBlockAnswers < kOpenRequests || merged < count) {
+    while (std::optional<Message> message = distribution.tryReceive()) handle(*message);
+    if (blocks.empty()) {
+      if (noBlockAnswers < kOpenRequests || merged < count) handle(distribution.receive());
+      continue;
+    }
+    const auto [first, n] = blocks.front();
+    blocks.pop_front();
+    bytes::ByteWriter out;
+    try {
+      const TracedBlock<Result> block = traceBlock(first, n, context, work);
+      out.put(first);
+      out.put(n);
+      out.put(wanted);
+      for (const Result& result : block.results) codec.encode(result, out);
+      encodeLines(block.lines, out);
+    } catch (const std::exception& error) {
+      bytes::ByteWriter failed;
+      failed.putString(error.what());
+      distribution.send(0, MessageTag::kFailed, failed.take());
+      throw;
+    }
+    distribution.chunksSent += n;
+    distribution.send(0, MessageTag::kResults, out.take());
   }
 }
 
