@@ -29,6 +29,21 @@ void writeValue(JsonWriter& json, const RecordedValue& value) {
 
 }  // namespace
 
+RunRecord completedRunRecord(std::string program, std::string command, std::chrono::system_clock::time_point started,
+                             std::chrono::steady_clock::time_point startedSteady, std::uint64_t seed,
+                             int threadsRequested, int threadsUsed) {
+  RunRecord record;
+  record.program = std::move(program);
+  record.command = std::move(command);
+  record.arguments = commandArguments();
+  record.started = started;
+  record.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
+  record.seed = seed;
+  record.threadsRequested = threadsRequested;
+  record.threadsUsed = threadsUsed;
+  return record;
+}
+
 std::string runRecordJson(const RunRecord& record) {
   JsonWriter json;
   json.beginObject();

@@ -58,6 +58,13 @@ struct RunRecord {
   std::function<void(JsonWriter&)> more;
 };
 
+// The record of a completed run of `program command` with what every run records: the
+// command line, the start (wall clock and the steady clock for the elapsed seconds), the
+// seed and the threads asked for and used.
+RunRecord completedRunRecord(std::string program, std::string command, std::chrono::system_clock::time_point started,
+                             std::chrono::steady_clock::time_point startedSteady, std::uint64_t seed,
+                             int threadsRequested, int threadsUsed);
+
 std::string runRecordJson(const RunRecord& record);
 
 // What --from-run takes from a run.json.

@@ -1,9 +1,35 @@
 #include "common/SettingsListing.h"
 
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <utility>
+
 #include "common/JsonWriter.h"
 #include "shared/NumberText.h"
 
 namespace cli {
+
+SettingListing listingRow(std::string key, std::string type, std::string defaultText,
+                          const SettingDescription* description, const SettingRange* range) {
+  return {std::move(key),
+          std::move(type),
+          std::move(defaultText),
+          description ? std::string(description->unit) : std::string(),
+          range,
+          description ? std::string(description->meaning) : std::string()};
+}
+
+void addSettingsCommand(CLI::App& app, const std::string& program, std::function<std::vector<SettingListing>()> listing) {
+  auto json = std::make_shared<bool>(false);
+  CLI::App* sub = app.add_subcommand(
+      "settings", "list every setting a settings file and --set accept: type, default, unit, range, meaning");
+  sub->add_flag("--json", *json, "as JSON");
+  sub->callback([json, program, listing = std::move(listing)] {
+    std::cout << (*json ? settingsJson(program, listing()) : settingsTable(listing()));
+  });
+}
 
 std::string rangeText(const SettingListing& setting) {
   if (setting.type == "boolean") return "true or false";

@@ -8,10 +8,16 @@
 // with the default as a JSON number, boolean or string after its type, and min / max the
 // range's bounds (null where there is none).
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "shared/SettingDescription.h"
 #include "shared/SettingRange.h"
+
+namespace CLI {
+class App;
+}
 
 namespace cli {
 
@@ -23,6 +29,15 @@ struct SettingListing {
   const SettingRange* range; // null for a switch or a text
   std::string meaning;
 };
+
+// A row from what an engine says of the setting `key` (no description: no unit, no
+// meaning).
+SettingListing listingRow(std::string key, std::string type, std::string defaultText,
+                          const SettingDescription* description, const SettingRange* range);
+
+// Adds the `settings` command to `app`: the rows `listing` gives, as the plain table or,
+// with --json, as JSON for `program`.
+void addSettingsCommand(CLI::App& app, const std::string& program, std::function<std::vector<SettingListing>()> listing);
 
 std::string settingsTable(const std::vector<SettingListing>& settings);
 std::string settingsJson(const std::string& program, const std::vector<SettingListing>& settings);

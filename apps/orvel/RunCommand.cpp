@@ -142,15 +142,8 @@ void perform(const RunOptions& options) {
   if (!options.saveFile.empty()) files.emplace_back(options.saveFile, savedReportText(results));
   if (!options.outFolder.empty()) {
     const std::filesystem::path folder = options.outFolder;
-    cli::RunRecord record;
-    record.program = "orvel";
-    record.command = "run";
-    record.arguments = cli::commandArguments();
-    record.started = started;
-    record.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
-    record.seed = seed;
-    record.threadsRequested = options.threads;
-    record.threadsUsed = cli::threadsUsed(threads);
+    cli::RunRecord record = cli::completedRunRecord("orvel", "run", started, startedSteady, seed, options.threads,
+                                                    cli::threadsUsed(threads));
     record.photons = {{"Nphoton", control.Nphoton}, {"traced", run.getPhotonCount()}};
     record.settings = orvelcli::recordedSettings(control);
     record.warnings = warnings;

@@ -171,15 +171,8 @@ void perform(const SweepOptions& options) {
 
   if (options.outFolder.empty()) return;
   const std::filesystem::path folder = options.outFolder;
-  cli::RunRecord record;
-  record.program = "orvel";
-  record.command = "sweep";
-  record.arguments = cli::commandArguments();
-  record.started = started;
-  record.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
-  record.seed = seed;
-  record.threadsRequested = options.threads;
-  record.threadsUsed = cli::threadsUsed(threads);
+  cli::RunRecord record = cli::completedRunRecord("orvel", "sweep", started, startedSteady, seed, options.threads,
+                                                  cli::threadsUsed(threads));
   record.photons = {{"Nphoton", start.control.Nphoton}, {"traced", photons}};
   record.settings = orvelcli::recordedSettings(start.control);
   record.warnings = warnings;

@@ -326,15 +326,8 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
   }
   if (!options.outFolder.empty()) {
     const fs::path folder = options.outFolder;
-    cli::RunRecord record;
-    record.program = "pallix";
-    record.command = commandName(command);
-    record.arguments = cli::commandArguments();
-    record.started = started;
-    record.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
-    record.seed = settings.seed;
-    record.threadsRequested = options.threads;
-    record.threadsUsed = cli::threadsUsed(threads);
+    cli::RunRecord record = cli::completedRunRecord("pallix", commandName(command), started, startedSteady,
+                                                    settings.seed, options.threads, cli::threadsUsed(threads));
     record.photons = {{"Nphoton", settings.control.Nphoton}};
     for (const std::string& name : pallixcli::settingNames())
       record.settings.push_back(
