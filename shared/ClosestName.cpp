@@ -33,6 +33,10 @@ std::optional<std::string> closestName(std::string_view typed, const std::vector
   std::optional<std::string> best;
   std::size_t bestDistance = allowed + 1;
   for (const std::string_view name : known) {
+    // The distance is at least the difference in length: a long stray text costs nothing.
+    const std::size_t lengthDifference =
+        typed.size() > name.size() ? typed.size() - name.size() : name.size() - typed.size();
+    if (lengthDifference >= bestDistance) continue;
     const std::size_t distance = editDistance(typed, name);
     if (distance < bestDistance) {
       best = std::string(name);
