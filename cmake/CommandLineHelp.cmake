@@ -1,0 +1,302 @@
+# Writes a command-line program's manual page and its bash completion from the program's
+# own help text: `NAME --help` gives the description, the top-level options and the
+# commands, `NAME <command> --help` each command's usage and options. Run once the
+# program is built:
+#
+#   cmake -DPROGRAM=<path> -DNAME=<name> -DMAN_PAGE=<name.1> -DCOMPLETION=<file>
+#         -DCOMPLETION_TEMPLATE=<completion.bash.in> [-DMAN_SECTIONS=<troff file>]
+#         -P CommandLineHelp.cmake
+#
+# MAN_SECTIONS is hand-written troff (FILES, SEE ALSO, ...) placed after EXIT STATUS.
+# The help text is the layout of CLI11's formatter: a description line, "Usage: ...", then
+# sections ("Options:", "Subcommands:", "Positionals:") of entries whose name column
+# is 30 characters wide; a longer name puts its description on the next line, and
+# continuation lines are indented by 30 spaces.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(required PROGRAM NAME MAN_PAGE COMPLETION COMPLETION_TEMPLATE)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "CommandLineHelp.cmake needs -D${required}=...")
+  endif()
+endforeach()
+
+set(name_column 30)
+
+# run_program(OUT_VAR ARGS...): the program's standard output for ARGS; a failure stops
+# the script.
+function(run_program out_var)
+  execute_process(COMMAND ${PROGRAM} ${ARGN}
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "`${NAME} ${ARGN}` failed (${status}): ${errors}")
+  endif()
+  set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# parse_help(PREFIX TEXT): splits one help text into PREFIX_DESCRIPTION, PREFIX_USAGE,
+# PREFIX_COUNT and, for each entry I from 1, PREFIX_SECTION_I ("Options", ...),
+# PREFIX_NAMES_I (the names as given, comma-separated), PREFIX_VALUE_I (what the option
+# takes: "TEXT", "FLOAT=0.925", "" for a switch), PREFIX_NEEDS_I (CLI11's "Needs: ..."
+# and similar notes) and PREFIX_TEXT_I (the description).
+function(parse_help prefix text)
+  # Lines become list items: ';' and brackets (which CMake's lists treat specially) are
+  # kept as place-holders until a line is taken apart.
+  string(REPLACE ";" "@SEMICOLON@" text "${text}")
+  string(REPLACE "[" "@OPEN@" text "${text}")
+  string(REPLACE "]" "@CLOSE@" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(description "")
+  set(usage "")
+  set(section "")
+  set(count 0)
+  set(pending_name FALSE)  # the last entry's description is still to come
+  string(REPEAT " " ${name_column} indent)
+  foreach(line IN LISTS lines)
+    string(REPLACE "@SEMICOLON@" ";" line "${line}")
+    string(REPLACE "@OPEN@" "[" line "${line}")
+    string(REPLACE "@CLOSE@" "]" line "${line}")
+    if(line MATCHES "^Usage: (.*)$")
+      set(usage "${CMAKE_MATCH_1}")
+    elseif(usage STREQUAL "")
+      # Everything before the usage line is the description.
+      string(STRIP "${description} ${line}" description)
+    elseif(line MATCHES "^([A-Z][A-Za-z ]*):$")
+      set(section "${CMAKE_MATCH_1}")
+    elseif(section STREQUAL "" OR line MATCHES "^ *$")
+      continue()
+    elseif(line MATCHES "^${indent}(.*)$" AND count GREATER 0)
+      string(STRIP "${text_${count}} ${CMAKE_MATCH_1}" text_${count})
+    elseif(line MATCHES "^  [^ ]")
+      math(EXPR count "${count} + 1")
+      set(section_${count} "${section}")
+      string(LENGTH "${line}" length)
+      set(left "${line}")
+      set(text_${count} "")
+      if(length GREATER name_column)
+        string(SUBSTRING "${line}" ${name_column} -1 rest)
+        math(EXPR last_name_character "${name_column} - 1")
+        string(SUBSTRING "${line}" ${last_name_character} 1 gap)
+        if(gap STREQUAL " " AND NOT rest MATCHES "^ ")
+          string(SUBSTRING "${line}" 0 ${name_column} left)
+          set(text_${count} "${rest}")
+        endif()
+      endif()
+      string(STRIP "${left}" left)
+      # The names, then what the option takes, then notes such as "Needs: --x".
+      set(needs "")
+      if(left MATCHES "^(.*) ((Needs|Excludes): .*|\\(REQUIRED\\).*|\\(Env:.*)$")
+        set(left "${CMAKE_MATCH_1}")
+        set(needs "${CMAKE_MATCH_2}")
+      endif()
+      if(left MATCHES "^([^ ]+) (.*)$")
+        set(names_${count} "${CMAKE_MATCH_1}")
+        set(value_${count} "${CMAKE_MATCH_2}")
+      else()
+        set(names_${count} "${left}")
+        set(value_${count} "")
+      endif()
+      set(needs_${count} "${needs}")
+    else()
+      message(FATAL_ERROR "`${NAME}`: unexpected help line \"${line}\"")
+    endif()
+  endforeach()
+  set(${prefix}_DESCRIPTION "${description}" PARENT_SCOPE)
+  set(${prefix}_USAGE "${usage}" PARENT_SCOPE)
+  set(${prefix}_COUNT ${count} PARENT_SCOPE)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "`${NAME}`: a help text without options or commands")
+  endif()
+  foreach(i RANGE 1 ${count})
+    foreach(field section names value needs text)
+      string(TOUPPER ${field} upper)
+      set(${prefix}_${upper}_${i} "${${field}_${i}}" PARENT_SCOPE)
+    endforeach()
+  endforeach()
+endfunction()
+
+# troff(OUT_VAR TEXT): TEXT as a troff text line: backslashes printed as backslashes,
+# '-' as a minus sign (so option names can be searched and pasted), and a line that
+# would start with a control character guarded by \&.
+function(troff out_var text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  if(text MATCHES "^[.']")
+    set(text "\\&${text}")
+  endif()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# entry_troff(OUT_VAR PREFIX I): entry I of a parsed help text as a tagged paragraph:
+# the names in bold, what the option takes in italics, then the description.
+function(entry_troff out_var prefix i)
+  string(REPLACE "," ";" names "${${prefix}_NAMES_${i}}")
+  set(tag "")
+  foreach(option_name IN LISTS names)
+    troff(escaped "${option_name}")
+    if(NOT tag STREQUAL "")
+      string(APPEND tag ", ")
+    endif()
+    string(APPEND tag "\\fB${escaped}\\fR")
+  endforeach()
+  if(NOT ${prefix}_VALUE_${i} STREQUAL "")
+    troff(escaped "${${prefix}_VALUE_${i}}")
+    string(APPEND tag " \\fI${escaped}\\fR")
+  endif()
+  troff(body "${${prefix}_TEXT_${i}}")
+  set(result ".TP\n${tag}\n${body}\n")
+  if(NOT ${prefix}_NEEDS_${i} STREQUAL "")
+    troff(needs "${${prefix}_NEEDS_${i}}")
+    string(APPEND result ".br\n${needs}\n")
+  endif()
+  set(${out_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# completion_values(OUT_VAR PREFIX): "OPTION:KIND" for every option of a parsed help
+# text that takes a value, each name of it: KIND is "choice=A,B" for a fixed set of
+# words, "key" for a setting key (KEY=... in its description), "dir" for a folder (DIR),
+# "file" for a file, "value" for anything else.
+function(completion_values out_var prefix)
+  set(values "")
+  foreach(i RANGE 1 ${${prefix}_COUNT})
+    set(value "${${prefix}_VALUE_${i}}")
+    set(text "${${prefix}_TEXT_${i}}")
+    if(NOT ${prefix}_SECTION_${i} STREQUAL "Options" OR value STREQUAL "")
+      continue()
+    endif()
+    if(value MATCHES ":{([A-Za-z0-9_.+,-]+)}")
+      set(kind "choice=${CMAKE_MATCH_1}")
+    elseif(text MATCHES "KEY=")
+      set(kind "key")
+    elseif(text MATCHES "(^|[^A-Za-z])DIR([^A-Za-z]|$)")
+      set(kind "dir")
+    elseif(value MATCHES "^TEXT" AND text MATCHES "[Ff]ile|FILE|\\.json")
+      set(kind "file")
+    else()
+      set(kind "value")
+    endif()
+    string(REPLACE "," ";" names "${${prefix}_NAMES_${i}}")
+    foreach(option_name IN LISTS names)
+      list(APPEND values "${option_name}:${kind}")
+    endforeach()
+  endforeach()
+  list(JOIN values " " values)
+  set(${out_var} "${values}" PARENT_SCOPE)
+endfunction()
+
+# option_names(OUT_VAR PREFIX): every option name of a parsed help text, space-separated.
+function(option_names out_var prefix)
+  set(all "")
+  foreach(i RANGE 1 ${${prefix}_COUNT})
+    if(${prefix}_SECTION_${i} STREQUAL "Options")
+      string(REPLACE "," ";" names "${${prefix}_NAMES_${i}}")
+      list(APPEND all ${names})
+    endif()
+  endforeach()
+  list(JOIN all " " all)
+  set(${out_var} "${all}" PARENT_SCOPE)
+endfunction()
+
+# The program and its commands.
+run_program(top_text --help)
+parse_help(TOP "${top_text}")
+set(commands "")
+foreach(i RANGE 1 ${TOP_COUNT})
+  if(TOP_SECTION_${i} STREQUAL "Subcommands")
+    if(NOT TOP_NAMES_${i} MATCHES "^[A-Za-z0-9_][A-Za-z0-9_-]*$")
+      message(FATAL_ERROR "`${NAME} --help`: unexpected command name \"${TOP_NAMES_${i}}\"")
+    endif()
+    list(APPEND commands "${TOP_NAMES_${i}}")
+    set(command_text_${TOP_NAMES_${i}} "${TOP_TEXT_${i}}")
+  endif()
+endforeach()
+if(NOT commands)
+  message(FATAL_ERROR "`${NAME} --help` lists no commands")
+endif()
+foreach(command IN LISTS commands)
+  run_program(text ${command} --help)
+  parse_help(SUB_${command} "${text}")
+endforeach()
+
+run_program(version_text --version)
+string(REGEX REPLACE "[\n\"].*$" "" version_text "${version_text}")
+string(REGEX REPLACE " *\\(.*$" "" version_text "${version_text}")
+troff(version_text "${version_text}")
+
+# The manual page.
+string(TOUPPER "${NAME}" title)
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+troff(program "${NAME}")
+set(summary "${TOP_DESCRIPTION}")
+string(REGEX REPLACE "^${NAME}: *" "" summary "${summary}")
+troff(summary "${summary}")
+
+set(man ".\\\" Manual page of ${NAME}, written from `${NAME} --help` and each command's --help\n")
+string(APPEND man ".\\\" when the program was built; edit the help text, not this file.\n")
+string(APPEND man ".TH ${title} 1 \"${date}\" \"${version_text}\" \"User Commands\"\n")
+string(APPEND man ".nh\n")
+string(APPEND man ".SH NAME\n${program} \\- ${summary}\n")
+string(APPEND man ".SH SYNOPSIS\n")
+string(APPEND man "\\fB${program}\\fR [\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]\n")
+foreach(command IN LISTS commands)
+  # "orvel run [OPTIONS]": the command in bold, the rest as given.
+  string(LENGTH "${NAME} ${command}" length)
+  string(SUBSTRING "${SUB_${command}_USAGE}" ${length} -1 rest)
+  troff(rest "${rest}")
+  string(APPEND man ".br\n\\fB${program} ${command}\\fR${rest}\n")
+endforeach()
+string(APPEND man ".SH DESCRIPTION\n${summary}.\n.PP\n")
+string(APPEND man "Each command has options of its own, listed below and by ")
+string(APPEND man "\\fB${program}\\fR \\fIcommand\\fR \\fB\\-\\-help\\fR. ")
+string(APPEND man "Results go to standard output, messages to standard error.\n")
+
+string(APPEND man ".SH COMMANDS\n")
+foreach(command IN LISTS commands)
+  troff(text "${command_text_${command}}")
+  string(APPEND man ".TP\n\\fB${command}\\fR\n${text}\n")
+endforeach()
+
+string(APPEND man ".SH OPTIONS\n")
+foreach(i RANGE 1 ${TOP_COUNT})
+  if(TOP_SECTION_${i} STREQUAL "Options")
+    entry_troff(entry TOP ${i})
+    string(APPEND man "${entry}")
+  endif()
+endforeach()
+foreach(command IN LISTS commands)
+  troff(text "${SUB_${command}_DESCRIPTION}")
+  string(APPEND man ".SS \"${program} ${command}\"\n${text}\n")
+  foreach(i RANGE 1 ${SUB_${command}_COUNT})
+    entry_troff(entry SUB_${command} ${i})
+    string(APPEND man "${entry}")
+  endforeach()
+endforeach()
+
+string(APPEND man ".SH \"EXIT STATUS\"\n")
+string(APPEND man ".TP\n0\nThe command completed.\n")
+string(APPEND man ".TP\n1\nThe command failed; a one\\-line reason went to standard error and no file was written.\n")
+string(APPEND man ".TP\n2\nThe command line was wrong (an unknown option, a value that does not read), ")
+string(APPEND man "or no command was given (the usage goes to standard error).\n")
+string(APPEND man ".TP\n128 + \\fIN\\fR\nThe run was stopped by signal \\fIN\\fR (130 for Ctrl\\-C); no file was written.\n")
+
+if(DEFINED MAN_SECTIONS AND NOT MAN_SECTIONS STREQUAL "")
+  file(READ "${MAN_SECTIONS}" sections)
+  string(APPEND man "${sections}")
+endif()
+file(WRITE "${MAN_PAGE}" "${man}")
+
+# The completion, from the template: per command, its option names and what the options
+# that take a value take.
+string(MAKE_C_IDENTIFIER "${NAME}" IDENT)
+set(PROGRAM_NAME "${NAME}")
+list(JOIN commands " " COMMANDS)
+option_names(options TOP)
+completion_values(values TOP)
+set(TABLES "    '') options='${options}' values='${values}' ;;\n")
+foreach(command IN LISTS commands)
+  option_names(options SUB_${command})
+  completion_values(values SUB_${command})
+  string(APPEND TABLES "    ${command}) options='${options}' values='${values}' ;;\n")
+endforeach()
+file(READ "${COMPLETION_TEMPLATE}" template)
+string(CONFIGURE "${template}" completion @ONLY)
+file(WRITE "${COMPLETION}" "${completion}")
