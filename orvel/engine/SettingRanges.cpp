@@ -4,17 +4,16 @@
 #include <variant>
 
 #include "shared/NumberText.h"
+#include "shared/SettingRangeTable.h"
 
 namespace orvel {
 namespace {
 
 constexpr double kNone = SettingRange::kNone;
 
-// A range and where its setting lives in the record.
-struct RangeEntry {
-  SettingRange range;
-  std::variant<int Control::*, double Control::*> member;
-};
+// The ranges, with where each setting lives in the record.
+using RangeTable = SettingRangeTable<Control, int, double>;
+using RangeEntry = RangeTable::Entry;
 
 // A real setting in [low, high] (either bound open on request).
 RangeEntry real(std::string_view name, double Control::*member, double low, double high, bool lowOpen = false,
@@ -26,8 +25,8 @@ RangeEntry count(std::string_view name, int Control::*member, double low, double
   return {{name, low, high, false, false, true}, member};
 }
 
-const std::vector<RangeEntry>& entries() {
-  static const std::vector<RangeEntry> table = {
+const RangeTable& table() {
+  static const RangeTable ranges({
       count("Nphoton", &Control::Nphoton, 1),
       real("minWeight", &Control::minWeight, 0, 1, false, true),
       count("maxScatEvents", &Control::maxScatEvents, 0),
@@ -72,27 +71,15 @@ const std::vector<RangeEntry>& entries() {
       // messages (3.5 to 5, above 1); the dialog's OK stores any number.
       real("JungeCoeff", &Control::JungeCoeff, -kNone, kNone),
       real("realIndex", &Control::realIndex, -kNone, kNone),
-  };
-  return table;
+  });
+  return ranges;
 }
 
 }  // namespace
 
-const std::vector<SettingRange>& settingRanges() {
-  static const std::vector<SettingRange> ranges = [] {
-    std::vector<SettingRange> list;
-    for (const RangeEntry& entry : entries()) list.push_back(entry.range);
-    return list;
-  }();
-  return ranges;
-}
+const std::vector<SettingRange>& settingRanges() { return table().ranges(); }
 
-const SettingRange* settingRange(std::string_view name) {
-  for (const SettingRange& range : settingRanges()) {
-    if (range.name == name) return &range;
-  }
-  return nullptr;
-}
+const SettingRange* settingRange(std::string_view name) { return table().find(name); }
 
 std::optional<std::string> checkSettingRange(std::string_view name, double value, std::string_view shown) {
   const SettingRange* range = settingRange(name);
@@ -105,12 +92,8 @@ std::optional<std::string> checkSettingRange(std::string_view name, double value
 }
 
 std::optional<std::string> checkSettingRanges(const Control& control) {
-  for (const RangeEntry& entry : entries()) {
-    const double value = std::visit([&control](auto member) { return static_cast<double>(control.*member); },
-                                    entry.member);
-    if (auto refusal = checkSettingRange(entry.range.name, value)) return refusal;
-  }
-  return std::nullopt;
+  return table().firstRefusal(control,
+                              [](std::string_view name, double value) { return checkSettingRange(name, value); });
 }
 
 }  // namespace orvel

@@ -5,17 +5,16 @@
 #include <variant>
 
 #include "shared/NumberText.h"
+#include "shared/SettingRangeTable.h"
 
 namespace pallix {
 namespace {
 
 constexpr double kNone = SettingRange::kNone;
 
-// A range and where its setting lives in the record.
-struct RangeEntry {
-  SettingRange range;
-  std::variant<std::int64_t Control::*, int Control::*, double Control::*> member;
-};
+// The ranges, with where each setting lives in the record.
+using RangeTable = SettingRangeTable<Control, std::int64_t, int, double>;
+using RangeEntry = RangeTable::Entry;
 
 RangeEntry real(std::string_view name, double Control::*member, double low, double high, bool lowOpen = false,
                 bool highOpen = false) {
@@ -31,8 +30,8 @@ RangeEntry count(std::string_view name, Integer Control::*member, double low, do
   count(#name "SliderValue", &Control::name##SliderValue, Control::name##SliderMin, \
         Control::name##SliderMax)
 
-const std::vector<RangeEntry>& entries() {
-  static const std::vector<RangeEntry> table = {
+const RangeTable& table() {
+  static const RangeTable ranges({
       count("Nphoton", &Control::Nphoton, 1),
       real("minWeight", &Control::minWeight, 0, 1, false, true),
       count("nMaxScat", &Control::nMaxScat, 1),
@@ -81,8 +80,8 @@ const std::vector<RangeEntry>& entries() {
       PALLIX_SLIDER_RANGE(AfovSensor),
       PALLIX_SLIDER_RANGE(BfovLED),
       PALLIX_SLIDER_RANGE(BfovSensor),
-  };
-  return table;
+  });
+  return ranges;
 }
 
 #undef PALLIX_SLIDER_RANGE
@@ -96,21 +95,9 @@ std::string shown(const SettingRange& range, double value) {
 
 }  // namespace
 
-const std::vector<SettingRange>& settingRanges() {
-  static const std::vector<SettingRange> ranges = [] {
-    std::vector<SettingRange> list;
-    for (const RangeEntry& entry : entries()) list.push_back(entry.range);
-    return list;
-  }();
-  return ranges;
-}
+const std::vector<SettingRange>& settingRanges() { return table().ranges(); }
 
-const SettingRange* settingRange(std::string_view name) {
-  for (const SettingRange& range : settingRanges()) {
-    if (range.name == name) return &range;
-  }
-  return nullptr;
-}
+const SettingRange* settingRange(std::string_view name) { return table().find(name); }
 
 std::optional<std::string> checkSettingRange(std::string_view name, double value) {
   const SettingRange* range = settingRange(name);
@@ -123,12 +110,8 @@ std::optional<std::string> checkSettingRange(std::string_view name, double value
 }
 
 std::optional<std::string> checkSettingRanges(const Control& control) {
-  for (const RangeEntry& entry : entries()) {
-    const double value = std::visit([&control](auto member) { return static_cast<double>(control.*member); },
-                                    entry.member);
-    if (auto refusal = checkSettingRange(entry.range.name, value)) return refusal;
-  }
-  return std::nullopt;
+  return table().firstRefusal(control,
+                              [](std::string_view name, double value) { return checkSettingRange(name, value); });
 }
 
 }  // namespace pallix
