@@ -233,7 +233,7 @@ void coordinate(std::int64_t count, const RunContext& context, const Work& work,
         detail::deliver(sinks, block.lines);
         std::int64_t i = merged;
         for (Result& result : block.results) {
-          if (ranks > 1) codec.encode(result, relay);
+          codec.encode(result, relay);
           ++relayCount;
           merge(i++, std::move(result));
         }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 #include <iostream>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -44,6 +45,10 @@ int threadCount(int requested, const std::string& program) {
     return chunks::kMaxThreads;
   }
   return requested;
+}
+
+std::uint64_t runSeed(std::optional<std::uint64_t> given) {
+  return agreedSeed(given ? *given : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // error.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ const std::vector<std::string>& commandArguments();
 // allowed). Raises CommandFailure "--seed ..." for anything else, so that a seed out of
 // range never falls silently on another one.
 std::uint64_t parseSeed(const std::string& text);
+
+// The seed of a run: `given`, or one drawn at random; the same on every process of the
+// run (agreedSeed, ProcessGroup.h).
+std::uint64_t runSeed(std::optional<std::uint64_t> given);
 
 // The threads a run is given for `--threads requested`: 0 for every core, at most
 // chunks::kMaxThreads (a larger request is cut to it with a note on standard error).

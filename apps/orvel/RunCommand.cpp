@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -89,8 +88,7 @@ void perform(const RunOptions& options) {
     return;
   }
 
-  const std::uint64_t seed = cli::agreedSeed(
-      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
+  const std::uint64_t seed = cli::runSeed(givenSeed);
 
   // Ctrl-C asks the run to stop; it then ends between chunks of photons.
   std::stop_source stopSource;

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -88,8 +87,7 @@ void perform(const SweepOptions& options) {
   for (const std::string& text : vary) axes.push_back(orvelcli::parseSweepAxis(text));
   const std::optional<std::uint64_t> givenSeed =
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
-  const std::uint64_t seed = cli::agreedSeed(
-      givenSeed ? *givenSeed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
+  const std::uint64_t seed = cli::runSeed(givenSeed);
 
   // Every point's settings, checked before anything is traced.
   std::vector<Point> points;

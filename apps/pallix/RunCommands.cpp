@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -243,10 +242,9 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
     if (!settings.k) throw cli::CommandFailure(badKMessage("\"" + *kText + "\""));
   }
   const bool seedGiven = options.seed || start.recorded;
-  settings.seed = cli::agreedSeed(options.seed     ? cli::parseSeed(*options.seed)
-                                  : start.recorded ? start.recorded->seed
-                                                   : (std::uint64_t{std::random_device{}()} << 32) ^
-                                                         std::random_device{}());
+  settings.seed = cli::runSeed(options.seed     ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed))
+                               : start.recorded ? std::optional<std::uint64_t>(start.recorded->seed)
+                                                : std::nullopt);
   const RunMode mode = chooseRunMode(settings.control);
   const bool medium = mode == RunMode::Single || mode == RunMode::Sweep;
   std::string weightingTableText;

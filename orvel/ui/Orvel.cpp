@@ -89,12 +89,12 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   imageLoader_->setGeometry(16, 24, 228, 316);
   imageLoader_->setImage(dataFile("varno.gif"));
 
-  struct Spec {
+  struct ButtonPlace {
     Command command;
     const char* label;
     int height;
   };
-  const Spec column[] = {
+  const ButtonPlace column[] = {
       {Command::Environment, "Environment", 40},
       {Command::PhaseFunction, "Phase  function", 40},
       {Command::SensorTarget, "Sensor  &&  Target", 40},  // "&&" shows one "&"
@@ -108,20 +108,20 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   int y = 24;
   int row = 0;
   constexpr int kRows = 8;
-  for (const Spec& spec : column) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.label), this);
+  for (const ButtonPlace& place : column) {
+    auto* button = new QPushButton(QString::fromUtf8(place.label), this);
     button->setStyleSheet(buttonStyle(static_cast<double>(row) / (kRows - 1)));
-    buttons_[static_cast<int>(spec.command)] = button;
-    if (spec.command == Command::Test) {
-      button->setGeometry(kButtonX, y, 96, spec.height);
+    buttons_[static_cast<int>(place.command)] = button;
+    if (place.command == Command::Test) {
+      button->setGeometry(kButtonX, y, 96, place.height);
       continue;  // "Run  MC" shares the row
     }
-    if (spec.command == Command::Run) {
-      button->setGeometry(kButtonX + 96, y, 64, spec.height);
+    if (place.command == Command::Run) {
+      button->setGeometry(kButtonX + 96, y, 64, place.height);
     } else {
-      button->setGeometry(kButtonX, y, kButtonWidth, spec.height);
+      button->setGeometry(kButtonX, y, kButtonWidth, place.height);
     }
-    y += spec.height + kGap;
+    y += place.height + kGap;
     ++row;
   }
 

@@ -114,7 +114,7 @@ void PallixWin32::buildContent() {
   toolBar_->setFloatable(false);
   toolBar_->setIconSize(QSize(24, 24));
   toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  struct ToolSpec {
+  struct ToolEntry {
     Tool tool;
     const char* tip;
     const char* icon;
@@ -122,7 +122,7 @@ void PallixWin32::buildContent() {
     void (PallixWin32::*slot)();
   };
   // Alt+E is the "Exit" menu's mnemonic, so the environment button has none of its own.
-  const ToolSpec tools[] = {
+  const ToolEntry tools[] = {
       {Tool::Environment, "Environment Setting", "images/setting.gif", QKeySequence(), &PallixWin32::showEnvironment},
       {Tool::PhaseFunction, "Phase Function Setting", "images/phaseFunction.gif", QKeySequence(Qt::ALT | Qt::Key_P),
        &PallixWin32::showPhaseFunction},
@@ -134,12 +134,12 @@ void PallixWin32::buildContent() {
       {Tool::BatchRun, "Batch Run", "images/batchRun.gif", QKeySequence(Qt::ALT | Qt::Key_M), &PallixWin32::batchRun},
       {Tool::Quit, "Quit", "images/quit.gif", QKeySequence(Qt::ALT | Qt::Key_X), &PallixWin32::exitProgram},
   };
-  for (const ToolSpec& spec : tools) {
-    QAction* action = toolBar_->addAction(picture(spec.icon), QString());
-    action->setToolTip(QString::fromUtf8(spec.tip));
-    action->setShortcut(spec.key);
-    connect(action, &QAction::triggered, this, spec.slot);
-    toolActions_[static_cast<int>(spec.tool)] = action;
+  for (const ToolEntry& entry : tools) {
+    QAction* action = toolBar_->addAction(picture(entry.icon), QString());
+    action->setToolTip(QString::fromUtf8(entry.tip));
+    action->setShortcut(entry.key);
+    connect(action, &QAction::triggered, this, entry.slot);
+    toolActions_[static_cast<int>(entry.tool)] = action;
   }
 
   imageLoader_ = new sharedui::ImageLoader(content);
@@ -200,7 +200,7 @@ void PallixWin32::buildMenus() {
   connect(openProcess, &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(processMenu_->menuAction()); });
 
-  struct ItemSpec {
+  struct ItemEntry {
     Item item;
     const char* text;
     const char* icon;  // nullptr: none
@@ -209,7 +209,7 @@ void PallixWin32::buildMenus() {
     void (PallixWin32::*slot)();
   };
   // Three items show Ctrl+O; the key reaches the first of them, the phase function dialog.
-  const ItemSpec process[] = {
+  const ItemEntry process[] = {
       {Item::Environment, "&Environment  Setting", "images/setting.gif", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr,
        &PallixWin32::showEnvironment},
       {Item::PhaseFunction, "&Phase  Function  Setting", "images/phaseFunction.gif",
@@ -224,16 +224,16 @@ void PallixWin32::buildMenus() {
       {Item::BetaCalibration, "Beta calibration (Large diffuser)", nullptr, QKeySequence(), nullptr,
        &PallixWin32::calibrateBeta},
   };
-  const auto add = [this](QMenu* menu, const ItemSpec& spec) {
-    QString text = QString::fromUtf8(spec.text);
-    if (spec.shownKey != nullptr) text += QLatin1Char('\t') + QString::fromUtf8(spec.shownKey);
+  const auto add = [this](QMenu* menu, const ItemEntry& entry) {
+    QString text = QString::fromUtf8(entry.text);
+    if (entry.shownKey != nullptr) text += QLatin1Char('\t') + QString::fromUtf8(entry.shownKey);
     QAction* action = menu->addAction(text);
-    if (spec.icon != nullptr) action->setIcon(picture(spec.icon));
-    action->setShortcut(spec.key);
-    connect(action, &QAction::triggered, this, spec.slot);
-    items_[static_cast<int>(spec.item)] = action;
+    if (entry.icon != nullptr) action->setIcon(picture(entry.icon));
+    action->setShortcut(entry.key);
+    connect(action, &QAction::triggered, this, entry.slot);
+    items_[static_cast<int>(entry.item)] = action;
   };
-  for (const ItemSpec& spec : process) add(processMenu_, spec);
+  for (const ItemEntry& entry : process) add(processMenu_, entry);
   processMenu_->addSeparator();
   add(processMenu_, {Item::SweepPlot, "batch run result plot", nullptr, QKeySequence(), nullptr,
                      &PallixWin32::showSweepPlot});
