@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the suite needs, only those that are missing.
+#
+#   bash scripts/setup.sh            what building and running the programs needs
+#   bash scripts/setup.sh --tests    and what the tests, benchmarks and fuzz targets need
+#   bash scripts/setup.sh --mpi      and Open MPI, for the build that runs under mpirun
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3
-  # The window program: Qt 6 Widgets (with the offscreen platform its tests run on), SVG
-  # export, and a font so that the offscreen windows draw their labels.
-  qt6-base-dev qt6-svg-dev fonts-dejavu-core
-  # The readers' fuzz targets: clang with libFuzzer and the sanitizer runtimes, and
-  # clang's OpenMP.
-  clang libclang-rt-14-dev libomp-14-dev)
+# The programs: the compilers and CMake, the command lines' option parser, Qt 6 Widgets
+# (with the offscreen platform) and SVG export for the window programs, and a font so
+# that offscreen windows draw their labels.
+packages=(build-essential cmake ninja-build libcli11-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core)
 
-# `setup.sh --mpi` adds Open MPI, for the build that runs under mpirun.
-if [ "${1:-}" = "--mpi" ]; then packages+=(libopenmpi-dev openmpi-bin); fi
+for option in "$@"; do
+  case "$option" in
+    --tests)
+      # GoogleTest and Google Benchmark; Python for the result-folder checks; clang
+      # with libFuzzer, the sanitizer runtimes and clang's OpenMP for the readers' fuzz
+      # targets.
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev libomp-14-dev) ;;
+    --mpi) packages+=(libopenmpi-dev openmpi-bin) ;;
+    *) echo "setup.sh: unknown option $option (--tests, --mpi)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 # clang, runs each reader's fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 bash scripts/build.sh build-test -DSUITE_WERROR=ON
 (cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 1200)
