@@ -88,8 +88,6 @@ class Sensor {
   double getEvent() const { return static_cast<double>(tally_.event); }
   double getWeight() const { return tally_.weight; }
   double getTotalLaunchedWeightBackMC() const { return tally_.totalLaunchedWeightBackMC; }
-  // Standard error of getWeight() from the chunks of the current pass.
-  double getWeightError() const { return tally_.totalLaunchedWeightBackMC * chunks_.standardError(); }
   const SensorTally& getTally() const { return tally_; }
   // Adds the tally of a chunk of photons traced with a tally of their own; each chunk is
   // one replica for the standard error of the pass.

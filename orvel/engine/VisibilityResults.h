@@ -39,9 +39,6 @@ struct SensorResult {
   Estimate total;              // the sum of the three, getValue() of the sensor
   std::int64_t photons = 0;    // photons traced from the sensor, both passes
   std::int64_t events = 0;     // tally events, both passes
-  // The raw tally W of the last pass traced (the direct sun when that pass ran, else
-  // the diffuse sky), as the result graphs plot it.
-  Estimate lastPassWeight;
 };
 
 // One cone of the disk target's Lambertian reflection test (printed only when

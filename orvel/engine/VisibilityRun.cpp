@@ -234,8 +234,7 @@ VisibilityResults VisibilityRun::collectResults() const {
                            {sensor.getDiffuseValue(), sensor.getDiffuseError()},
                            {sensor.getValue(), sensor.getError()},
                            sensorPhotons_[static_cast<std::size_t>(a)][index],
-                           sensorEvents_[static_cast<std::size_t>(a)][index],
-                           {sensor.getWeight(), sensor.getWeightError()}});
+                           sensorEvents_[static_cast<std::size_t>(a)][index]});
       }
     }
   }

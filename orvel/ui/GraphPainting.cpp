@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "orvel/ui/GraphScale.h"
@@ -26,10 +27,6 @@ void drawCaption(QPainter& painter, int x, int y, const QString& text, int right
   painter.restore();
 }
 
-double seriesValue(const std::vector<Estimate>& series, int j) {
-  return j >= 0 && j < static_cast<int>(series.size()) ? series[static_cast<std::size_t>(j)].value : 0.0;
-}
-
 void paintFrameAndXAxis(QPainter& painter, int w, int h, double fromX, double delX, int nX) {
   painter.setPen(QPen(Qt::black, 0));
   const int bottom = h - DOWN_MARGIN;
@@ -47,14 +44,14 @@ void paintFrameAndXAxis(QPainter& painter, int w, int h, double fromX, double de
   painter.drawText(w / 2 - 58, h - 8, QStringLiteral("Distance from target in [o.d.]"));
 }
 
-void paintErrorBars(QPainter& painter, const std::vector<Estimate>& series, int nX, int w, int h, double min,
-                    double unitY, const QColor& color) {
+void paintErrorBars(QPainter& painter, const std::vector<Estimate>& series, const std::vector<int>& xs, int h,
+                    double min, double unitY, const QColor& color) {
   painter.setPen(QPen(color, 1));
-  const int count = std::min(nX, static_cast<int>(series.size()));
-  for (int j = 0; j < count; ++j) {
-    const Estimate& point = series[static_cast<std::size_t>(j)];
+  const std::size_t count = std::min(xs.size(), series.size());
+  for (std::size_t j = 0; j < count; ++j) {
+    const Estimate& point = series[j];
     if (!(point.error > 0.0) || !std::isfinite(point.error) || !std::isfinite(point.value)) continue;
-    const int x = pointX(j, nX, w);
+    const int x = xs[j];
     const int low = valueY(point.value - point.error, min, unitY, h);
     const int high = valueY(point.value + point.error, min, unitY, h);
     painter.drawLine(x, low, x, high);
@@ -63,12 +60,13 @@ void paintErrorBars(QPainter& painter, const std::vector<Estimate>& series, int 
   }
 }
 
-std::vector<QPoint> paintMarkers(QPainter& painter, const std::vector<Estimate>& series, int nX, int w, int h,
-                                 double min, double unitY, const QColor& color) {
+std::vector<QPoint> paintMarkers(QPainter& painter, const std::vector<Estimate>& series, const std::vector<int>& xs,
+                                 int h, double min, double unitY, const QColor& color) {
   std::vector<QPoint> centres;
-  centres.reserve(static_cast<std::size_t>(nX));
-  for (int j = 0; j < nX; ++j) {
-    const QPoint centre(pointX(j, nX, w), valueY(seriesValue(series, j), min, unitY, h));
+  const std::size_t count = std::min(xs.size(), series.size());
+  centres.reserve(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    const QPoint centre(xs[j], valueY(series[j].value, min, unitY, h));
     centres.push_back(centre);
     painter.fillRect(centre.x() - SQUARE / 2, centre.y() - SQUARE / 2, SQUARE, SQUARE, color);
   }

@@ -9,14 +9,11 @@ namespace orvelui::graph {
 
 double unitX(int w, int nX) { return static_cast<double>(w - LEFT_MARGIN - RIGHT_MARGIN) / nX; }
 
-int pointX(int j, int nX, int w) {
-  if (j >= nX - 1) return w - RIGHT_MARGIN;
-  return LEFT_MARGIN + static_cast<int>(unitX(w, nX) * (j + 1));
+int distanceX(double r, double delX, int nX, int w) {
+  return LEFT_MARGIN + static_cast<int>(unitX(w, nX) * r / delX);
 }
 
-int tickX(int i, double fromX, double delX, int nX, int w) {
-  return LEFT_MARGIN + static_cast<int>(unitX(w, nX) * (i * fromX) / delX);
-}
+int tickX(int i, double fromX, double delX, int nX, int w) { return distanceX(i * fromX, delX, nX, w); }
 
 int valueY(double v, double min, double unitY, int h) {
   if (std::isnan(v)) v = 0.0;

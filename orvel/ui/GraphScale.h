@@ -19,8 +19,9 @@ inline constexpr int SQUARE1 = 2;        // side of a marker's centre dot
 // Width of one step along x: (w - 40 - 18) / nX.
 double unitX(int w, int nX);
 
-// x of point j (0-based) of nX: 40 + trunc(unitX (j + 1)), the last one at w - 18.
-int pointX(int j, int nX, int w);
+// x of the distance r: 40 + trunc(unitX r / delX). A point lies at its sensor's distance
+// from the target, so sensor i >= 1 (at i delX) sits on tick i.
+int distanceX(double r, double delX, int nX, int w);
 
 // x of tick i (1-based): 40 + trunc(unitX i fromX / delX).
 int tickX(int i, double fromX, double delX, int nX, int w);

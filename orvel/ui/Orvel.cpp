@@ -257,33 +257,34 @@ void Orvel::visualize() {
     prompts_.warning(this, QStringLiteral("There are no results to show yet."), kNoResultsLine2);
     return;
   }
-  // The graphs show the last run as it was run: its own number of sensors, spacing and
-  // reference target.
+  // The graphs show what the report says of the last run, as it was run (its own number
+  // of sensors, spacing and reference target): the totals of both passes in W/m^2/nm/sr,
+  // and the contrasts, at the report's distances from the target, with their standard
+  // errors. An array that did not run, and a contrast it would take part in, is left out.
   const orvel::VisibilityResults& results = *lastResults_;
   const orvel::Control& run = results.control;
-  const int n = run.NSensor;
-  const auto tallies = [&](orvel::SensorArrayId array) {
-    const auto& sensors = results.sensors[static_cast<std::size_t>(array)];
-    std::vector<Estimate> values(static_cast<std::size_t>(n));
-    for (int i = 0; i < n && i < static_cast<int>(sensors.size()); ++i) {
-      values[static_cast<std::size_t>(i)] = sensors[static_cast<std::size_t>(i)].lastPassWeight;
-    }
+  const std::vector<orvel::ReportRow> rows = orvel::reportRows(results);
+  const auto traced = [&](orvel::SensorArrayId array) {
+    return !results.sensors[static_cast<std::size_t>(array)].empty();
+  };
+  const auto column = [&](bool shown, Estimate orvel::ReportRow::*member) {
+    std::vector<Estimate> values;
+    if (!shown) return values;
+    for (const orvel::ReportRow& row : rows) values.push_back(row.*member);
     return values;
   };
-  const std::vector<Estimate> lt = tallies(orvel::SensorArrayId::kRadTarget);
-  const std::vector<Estimate> lb = tallies(orvel::SensorArrayId::kRadBackGround);
-  std::vector<Estimate> lr(static_cast<std::size_t>(n));
-  std::vector<Estimate> backgroundContrast(static_cast<std::size_t>(n));
-  std::vector<Estimate> referenceContrast(static_cast<std::size_t>(n));
-  if (run.isReferenceTargetPresent) lr = tallies(orvel::SensorArrayId::kRadReferenceTarget);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-    backgroundContrast[i] = orvel::contrast(lt[i], lb[i]);
-    if (run.isReferenceTargetPresent) referenceContrast[i] = orvel::contrast(lt[i], lr[i]);
-  }
+  std::vector<double> distances;
+  for (const orvel::ReportRow& row : rows) distances.push_back(row.distance);
+  const bool target = traced(orvel::SensorArrayId::kRadTarget);
+  const bool background = traced(orvel::SensorArrayId::kRadBackGround);
+  const bool reference = run.isReferenceTargetPresent && traced(orvel::SensorArrayId::kRadReferenceTarget);
+  const double spacing = run.radSensorSpacing;
   rgf_->show();
-  rgf_->draw(lt, lb, lr, run.radSensorSpacing, run.radSensorSpacing, n);
+  rgf_->draw(distances, column(target, &orvel::ReportRow::lTarget), column(background, &orvel::ReportRow::lBack),
+             column(reference, &orvel::ReportRow::lRef), spacing, spacing);
   vgf_->show();
-  vgf_->draw(backgroundContrast, referenceContrast, run.radSensorSpacing, run.radSensorSpacing, n);
+  vgf_->draw(distances, column(target && background, &orvel::ReportRow::cBack),
+             column(target && reference, &orvel::ReportRow::cRef), spacing, spacing);
 }
 
 void Orvel::save() {

@@ -29,16 +29,13 @@ QString powerOfTen(int exponent) {
 RadianceGraphFrame::RadianceGraphFrame(QWidget* parent, UserPrompts& prompts)
     : ResultGraphFrame(parent, prompts, QStringLiteral("Radiances: target and background"), QPoint(452, 20)) {}
 
-void RadianceGraphFrame::draw(std::vector<Estimate> sp1, std::vector<Estimate> sp2, std::vector<Estimate> sp3,
-                              double fromX, double delX, int bands) {
+void RadianceGraphFrame::draw(std::vector<double> distances, std::vector<Estimate> sp1, std::vector<Estimate> sp2,
+                              std::vector<Estimate> sp3, double fromX, double delX) {
   series_[0] = std::move(sp1);
   series_[1] = std::move(sp2);
   series_[2] = std::move(sp3);
-  fromX_ = fromX;
-  delX_ = delX;
-  nX_ = bands;
-  for (auto& m : markers_) m.assign(static_cast<std::size_t>(std::max(bands, 0)), QPoint());
-  markDrawn();
+  for (auto& m : markers_) m.clear();
+  markDrawn(std::move(distances), fromX, delX);
 }
 
 double RadianceGraphFrame::largestValue() const {
@@ -50,12 +47,13 @@ double RadianceGraphFrame::largestValue() const {
 }
 
 void RadianceGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
-  if (nX_ <= 0) return;
+  if (pointCount() <= 0) return;
+  const std::vector<int> xs = pointXs(w);
   const double max = largestValue();
   const double min = 0.0;
   const double unitY = (h - UP_MARGIN - DOWN_MARGIN) / (1.1 * max);
 
-  // The y axis, in the tallies' own values: grid lines, ticks and labels right-aligned
+  // The y axis, in the radiances' unit: grid lines, ticks and labels right-aligned
   // left of the plot, with the labels' power of ten in the plot's top-left corner when there is one.
   const AxisTicks ticks = axisTicks(1.1 * max);
   const QFontMetrics metrics = painter.fontMetrics();
@@ -72,18 +70,22 @@ void RadianceGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
   if (!ticks.values.empty()) {
     painter.drawText(LEFT_MARGIN - 4 - metrics.horizontalAdvance(QStringLiteral("0")), h - DOWN_MARGIN + 4,
                      QStringLiteral("0"));
-    if (ticks.exponent != 0) painter.drawText(LEFT_MARGIN + 4, UP_MARGIN + 14, powerOfTen(ticks.exponent));
+    // The unit in the plot's top-right corner, where radiances falling with distance
+    // leave room.
+    const QString unit = QStringLiteral("W/m²/nm/sr");
+    const QString text = ticks.exponent != 0 ? powerOfTen(ticks.exponent) + QLatin1Char(' ') + unit : unit;
+    painter.drawText(w - RIGHT_MARGIN - 4 - metrics.horizontalAdvance(text), UP_MARGIN + 14, text);
   }
 
-  paintFrameAndXAxis(painter, w, h, fromX_, delX_, nX_);
+  paintFrame(painter, w, h);
   drawCaption(painter, w / 2 - 170, 44,
               QStringLiteral("Radiances ( target: black,   background : cyan,   reference : yellow )"), w - 2);
 
   const QColor colours[3] = {Qt::black, Qt::cyan, Qt::yellow};
   const QColor barColours[3] = {Qt::black, Qt::darkCyan, Qt::darkYellow};
   for (int s = 0; s < 3; ++s) {
-    paintErrorBars(painter, series_[s], nX_, w, h, min, unitY, barColours[s]);
-    markers_[s] = paintMarkers(painter, series_[s], nX_, w, h, min, unitY, colours[s]);
+    paintErrorBars(painter, series_[s], xs, h, min, unitY, barColours[s]);
+    markers_[s] = paintMarkers(painter, series_[s], xs, h, min, unitY, colours[s]);
   }
 }
 

@@ -7,20 +7,22 @@
 
 namespace orvelui {
 
-// "Radiances: target and background": the raw radiance tallies of the target (black),
-// background (cyan) and reference (yellow) sensors, on a scale from 0 to 1.1 times the
-// largest, with a y axis labelled in the tallies' own values and each point's standard
-// error as an error bar. Shown at (452, 20).
+// "Radiances: target and background": the radiances of the target (black), background
+// (cyan) and reference (yellow) sensors at each sensor's distance from the target, on a
+// scale from 0 to 1.1 times the largest, with a y axis labelled in the radiances' unit
+// (W/m^2/nm/sr) and each point's standard error as an error bar. Shown at (452, 20).
 class RadianceGraphFrame : public ResultGraphFrame {
   Q_OBJECT
 
  public:
   RadianceGraphFrame(QWidget* parent, UserPrompts& prompts);
 
-  // SP1 target, SP2 background, SP3 reference tallies; `bands` points.
-  void draw(std::vector<Estimate> sp1, std::vector<Estimate> sp2, std::vector<Estimate> sp3, double fromX,
-            double delX, int bands);
+  // SP1 target, SP2 background, SP3 reference radiances, point i at distances[i]
+  // [optical depths]; an empty series is left out. Ticks as in VisibilityGraphFrame.
+  void draw(std::vector<double> distances, std::vector<Estimate> sp1, std::vector<Estimate> sp2,
+            std::vector<Estimate> sp3, double fromX, double delX);
 
+  const std::vector<Estimate>& series(int index) const { return series_[index]; }
   const std::vector<QPoint>& markers(int series) const { return markers_[series]; }
 
   // The largest value of the three series (each scanned over its whole length).
@@ -31,9 +33,6 @@ class RadianceGraphFrame : public ResultGraphFrame {
 
  private:
   std::vector<Estimate> series_[3];
-  double fromX_ = 0.0;
-  double delX_ = 1.0;
-  int nX_ = 0;
   mutable std::vector<QPoint> markers_[3];
 };
 

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "orvel/ui/GraphPainting.h"
+#include "orvel/ui/GraphScale.h"
 #include "orvel/ui/UserPrompts.h"
 #include "shared/ui/Look.h"
 #include "shared/ui/PictureSaving.h"
@@ -19,9 +20,23 @@ ResultGraphFrame::ResultGraphFrame(QWidget* parent, UserPrompts& prompts, const 
   sharedui::offerPictureSaving(this, [this] { savePictureAs(); });
 }
 
-void ResultGraphFrame::markDrawn() {
+void ResultGraphFrame::markDrawn(std::vector<double> distances, double fromX, double delX) {
+  distances_ = std::move(distances);
+  fromX_ = fromX;
+  delX_ = delX;
   empty_ = false;
   update();
+}
+
+std::vector<int> ResultGraphFrame::pointXs(int w) const {
+  std::vector<int> xs;
+  xs.reserve(distances_.size());
+  for (double r : distances_) xs.push_back(graph::distanceX(r, delX_, pointCount(), w));
+  return xs;
+}
+
+void ResultGraphFrame::paintFrame(QPainter& painter, int w, int h) const {
+  graph::paintFrameAndXAxis(painter, w, h, fromX_, delX_, pointCount());
 }
 
 void ResultGraphFrame::paintEvent(QPaintEvent*) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class QPainter;
 
 namespace orvelui {
@@ -12,7 +14,8 @@ namespace orvelui {
 class UserPrompts;
 
 // What the two result graph windows share: a plain top-level window of 400 x 300 client
-// pixels that draws its picture from its data, scaled to its current size, shows itself
+// pixels that draws its picture from its data, scaled to its current size, with one
+// point per sensor at the sensor's distance from the target, shows itself
 // at a fixed screen position, hides on its close box, and saves its picture as PNG or SVG
 // (right-click menu, or Ctrl+S) through the program's file chooser.
 class ResultGraphFrame : public QWidget {
@@ -42,7 +45,16 @@ class ResultGraphFrame : public QWidget {
  protected:
   // Draws the whole picture for a w x h client area (the background is already painted).
   virtual void paintGraph(QPainter& painter, int w, int h) const = 0;
-  void markDrawn();
+  // Keeps the x axis of the data just handed over and asks for a repaint: the sensors'
+  // distances from the target [optical depths], and ticks at i fromX for i = 1 ... the
+  // number of sensors, spaced delX apart.
+  void markDrawn(std::vector<double> distances, double fromX, double delX);
+
+  int pointCount() const { return static_cast<int>(distances_.size()); }
+  // x of every point in a window w pixels wide.
+  std::vector<int> pointXs(int w) const;
+  // The plot rectangle and the x axis.
+  void paintFrame(QPainter& painter, int w, int h) const;
 
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -55,6 +67,9 @@ class ResultGraphFrame : public QWidget {
   UserPrompts& prompts_;
   QPoint screenPosition_;
   bool empty_ = true;
+  std::vector<double> distances_;
+  double fromX_ = 0.0;
+  double delX_ = 1.0;
 };
 
 }  // namespace orvelui

@@ -12,24 +12,22 @@ using namespace graph;
 VisibilityGraphFrame::VisibilityGraphFrame(QWidget* parent, UserPrompts& prompts)
     : ResultGraphFrame(parent, prompts, QStringLiteral("Visibility"), QPoint(452, 346)) {}
 
-void VisibilityGraphFrame::draw(std::vector<Estimate> sp1, std::vector<Estimate> sp2, double fromX, double delX,
-                                int bands) {
+void VisibilityGraphFrame::draw(std::vector<double> distances, std::vector<Estimate> sp1, std::vector<Estimate> sp2,
+                                double fromX, double delX) {
   sp1_ = std::move(sp1);
   sp2_ = std::move(sp2);
-  fromX_ = fromX;
-  delX_ = delX;
-  nX_ = bands;
-  markers1_.assign(static_cast<std::size_t>(std::max(bands, 0)), QPoint());
-  markers2_ = markers1_;
-  markDrawn();
+  markers1_.clear();
+  markers2_.clear();
+  markDrawn(std::move(distances), fromX, delX);
 }
 
 void VisibilityGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
-  if (nX_ <= 0) return;
+  if (pointCount() <= 0) return;
   const double min = 0.0;
   const double unitY = (h - UP_MARGIN - DOWN_MARGIN) / 1.0;
+  const std::vector<int> xs = pointXs(w);
 
-  paintFrameAndXAxis(painter, w, h, fromX_, delX_, nX_);
+  paintFrame(painter, w, h);
   painter.setPen(QPen(Qt::black, 0));
   for (int i = 1; i <= 9; ++i) {
     const int y = h - DOWN_MARGIN - static_cast<int>(0.1 * i * unitY);
@@ -41,11 +39,11 @@ void VisibilityGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
   const auto dots = [&](const std::vector<QPoint>& centres) {
     for (const QPoint& c : centres) painter.fillRect(c.x() - SQUARE1 / 2, c.y() - SQUARE1 / 2, SQUARE1, SQUARE1, Qt::black);
   };
-  paintErrorBars(painter, sp1_, nX_, w, h, min, unitY, Qt::darkCyan);
-  markers1_ = paintMarkers(painter, sp1_, nX_, w, h, min, unitY, Qt::cyan);
+  paintErrorBars(painter, sp1_, xs, h, min, unitY, Qt::darkCyan);
+  markers1_ = paintMarkers(painter, sp1_, xs, h, min, unitY, Qt::cyan);
   dots(markers1_);
-  paintErrorBars(painter, sp2_, nX_, w, h, min, unitY, Qt::darkYellow);
-  markers2_ = paintMarkers(painter, sp2_, nX_, w, h, min, unitY, Qt::yellow);
+  paintErrorBars(painter, sp2_, xs, h, min, unitY, Qt::darkYellow);
+  markers2_ = paintMarkers(painter, sp2_, xs, h, min, unitY, Qt::yellow);
   dots(markers2_);
 }
 

@@ -8,18 +8,22 @@
 namespace orvelui {
 
 // "Visibility": the contrast of the target against its background (cyan) and against the
-// reference target (yellow) at each sensor, on a fixed scale from 0 to 1, each point with
-// its standard error as an error bar. Shown at (452, 346).
+// reference target (yellow) at each sensor's distance from the target, on a fixed scale
+// from 0 to 1, each point with its standard error as an error bar. Shown at (452, 346).
 class VisibilityGraphFrame : public ResultGraphFrame {
   Q_OBJECT
 
  public:
   VisibilityGraphFrame(QWidget* parent, UserPrompts& prompts);
 
-  // SP1: contrasts against the background, SP2: against the reference target; `bands`
-  // points, the ticks at i fromX for i = 1 ... bands, spaced delX apart.
-  void draw(std::vector<Estimate> sp1, std::vector<Estimate> sp2, double fromX, double delX, int bands);
+  // SP1: contrasts against the background, SP2: against the reference target, point i
+  // at distances[i] [optical depths]; an empty series is left out. Ticks at i fromX for
+  // i = 1 ... the number of points, spaced delX apart.
+  void draw(std::vector<double> distances, std::vector<Estimate> sp1, std::vector<Estimate> sp2, double fromX,
+            double delX);
 
+  const std::vector<Estimate>& series1() const { return sp1_; }
+  const std::vector<Estimate>& series2() const { return sp2_; }
   // Marker centres of the last painting, per series (for the checks of the layout).
   const std::vector<QPoint>& markers1() const { return markers1_; }
   const std::vector<QPoint>& markers2() const { return markers2_; }
@@ -30,9 +34,6 @@ class VisibilityGraphFrame : public ResultGraphFrame {
  private:
   std::vector<Estimate> sp1_;
   std::vector<Estimate> sp2_;
-  double fromX_ = 0.0;
-  double delX_ = 1.0;
-  int nX_ = 0;
   mutable std::vector<QPoint> markers1_;
   mutable std::vector<QPoint> markers2_;
 };

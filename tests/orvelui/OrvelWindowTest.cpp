@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/ui/Debugging.h"
+#include "orvel/ui/GraphScale.h"
 #include "orvel/ui/MCdoneDialog.h"
 #include "orvel/ui/Orvel.h"
 #include "orvel/ui/QuitDialog.h"
@@ -364,42 +366,78 @@ TEST_F(MainWindow, SaveFailuresAreShownAndLeaveExistingFilesWhole) {
   EXPECT_FALSE(QFile::exists(missingFolder));
 }
 
-TEST_F(MainWindow, VisualizationDrawsTheLastRunsTalliesAndContrasts) {
-  window.settings().isReferenceTargetPresent = true;
-  window.settings().NSensor = 4;
-  window.settings().radSensorSpacing = 0.75;
-  ASSERT_TRUE(runToEnd());
-  window.settings().NSensor = 9;  // raised after the run: the graphs show the run as it was
-  click(Command::Visualization);
-  RadianceGraphFrame* rgf = window.radianceGraph();
-  VisibilityGraphFrame* vgf = window.visibilityGraph();
-  EXPECT_TRUE(rgf->isVisible());
-  EXPECT_TRUE(vgf->isVisible());
-  EXPECT_FALSE(rgf->isEmpty());
-  (void)rgf->renderPicture();
-  (void)vgf->renderPicture();
-  ASSERT_EQ(rgf->markers(0).size(), 4u);
-  ASSERT_EQ(vgf->markers1().size(), 4u);
+// The graphs plot what the report says: each point at the report's distance r(i) and
+// at the report's value of both passes (W/m^2/nm/sr for radiances), with its standard
+// error; arrays that did not run are left out.
+TEST_F(MainWindow, VisualizationPlotsTheReportsTotalsAtTheReportsDistances) {
+  const struct {
+    const char* name;
+    bool reference;
+    bool background;
+  } cases[] = {{"reference target", true, true}, {"no reference, no background array", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.settings() = orvel::Control{};
+    window.settings().Nphoton = 2000;  // four chunks per sensor: errors from their spread
+    window.settings().isReferenceTargetPresent = c.reference;
+    window.settings().isBackGroundRadianceSensor = c.background;
+    window.settings().NSensor = 4;
+    window.settings().radSensorSpacing = 0.75;
+    window.settings().LT0distance = 200.0;
+    ASSERT_TRUE(runToEnd());
+    window.settings().NSensor = 9;  // raised after the run: the graphs show the run as it was
+    click(Command::Visualization);
+    RadianceGraphFrame* rgf = window.radianceGraph();
+    VisibilityGraphFrame* vgf = window.visibilityGraph();
+    EXPECT_TRUE(rgf->isVisible());
+    EXPECT_TRUE(vgf->isVisible());
+    (void)rgf->renderPicture();
+    (void)vgf->renderPicture();
+    const int w = rgf->width();
+    const int h = rgf->height();
+    ASSERT_EQ(vgf->size(), rgf->size());
 
-  const orvel::VisibilityResults& r = *window.lastResults();
-  const auto& target = r.sensors[static_cast<int>(orvel::SensorArrayId::kRadTarget)];
-  const auto& background = r.sensors[static_cast<int>(orvel::SensorArrayId::kRadBackGround)];
-  const auto& reference = r.sensors[static_cast<int>(orvel::SensorArrayId::kRadReferenceTarget)];
-  double largest = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    for (const auto* a : {&target, &background, &reference}) largest = std::max(largest, (*a)[i].lastPassWeight.value);
-  }
-  EXPECT_DOUBLE_EQ(rgf->largestValue(), largest);
-  const double unitY = 212.0 / (1.1 * largest);
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(rgf->markers(0)[i].y(), 260 - static_cast<int>(target[i].lastPassWeight.value * unitY));
-    EXPECT_EQ(rgf->markers(2)[i].y(), 260 - static_cast<int>(reference[i].lastPassWeight.value * unitY));
-    const double lt = target[i].lastPassWeight.value;
-    const double lb = background[i].lastPassWeight.value;
-    const double lr = reference[i].lastPassWeight.value;
-    EXPECT_EQ(vgf->markers1()[i].y(), 260 - static_cast<int>(std::fabs(lt - lb) / (lt + lb) * 212.0));
-    EXPECT_EQ(vgf->markers2()[i].y(), 260 - static_cast<int>(std::fabs(lt - lr) / (lt + lr) * 212.0));
+    const std::vector<orvel::ReportRow> rows = orvel::reportRows(*window.lastResults());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(rows[0].distance, 0.2);
+    EXPECT_DOUBLE_EQ(rows[3].distance, 2.25);
+    double largest = 0.0;
+    for (const orvel::ReportRow& row : rows) {
+      largest = std::max({largest, row.lTarget.value, c.background ? row.lBack.value : 0.0,
+                          c.reference ? row.lRef.value : 0.0});
+    }
+    EXPECT_DOUBLE_EQ(rgf->largestValue(), largest);
+    const double radianceUnit = (h - 88) / (1.1 * largest);
+    const double contrastUnit = h - 88;
+
+    // Each series against its report column; a left-out series has no point.
+    const auto check = [&](const std::vector<Estimate>& plotted, const std::vector<QPoint>& markers, bool shown,
+                           Estimate orvel::ReportRow::*column, double unitY, const char* what) {
+      SCOPED_TRACE(what);
+      if (!shown) {
+        EXPECT_TRUE(plotted.empty());
+        EXPECT_TRUE(markers.empty());
+        return;
+      }
+      ASSERT_EQ(plotted.size(), 4u);
+      ASSERT_EQ(markers.size(), 4u);
+      for (std::size_t i = 0; i < 4; ++i) {
+        const Estimate& reported = rows[i].*column;
+        EXPECT_EQ(plotted[i].value, reported.value) << i;
+        EXPECT_EQ(plotted[i].error, reported.error) << i;
+        EXPECT_GT(reported.error, 0.0) << i;
+        EXPECT_EQ(markers[i], QPoint(graph::distanceX(rows[i].distance, 0.75, 4, w),
+                                     graph::valueY(reported.value, 0.0, unitY, h)))
+            << i;
+      }
+    };
+    check(rgf->series(0), rgf->markers(0), true, &orvel::ReportRow::lTarget, radianceUnit, "L_target");
+    check(rgf->series(1), rgf->markers(1), c.background, &orvel::ReportRow::lBack, radianceUnit, "L_back");
+    check(rgf->series(2), rgf->markers(2), c.reference, &orvel::ReportRow::lRef, radianceUnit, "L_ref");
+    check(vgf->series1(), vgf->markers1(), c.background, &orvel::ReportRow::cBack, contrastUnit, "C_back");
+    check(vgf->series2(), vgf->markers2(), c.reference, &orvel::ReportRow::cRef, contrastUnit, "C_ref");
+    // Sensors 1 ... 3 sit on the ticks of their distances (0.75, 1.5, 2.25).
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(rgf->markers(0)[i].x(), graph::tickX(i, 0.75, 0.75, 4, w)) << i;
   }
 }
 

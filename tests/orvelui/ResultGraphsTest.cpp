@@ -27,13 +27,13 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(GraphScale, TenSensorsHalfAnOpticalDepthApart) {
   EXPECT_DOUBLE_EQ(unitX(400, 10), 34.2);
   const int expected[] = {74, 108, 142, 176, 211, 245, 279, 313, 347, 382};
-  for (int j = 0; j < 10; ++j) {
-    EXPECT_EQ(pointX(j, 10, 400), expected[j]) << "point " << j;
-    EXPECT_EQ(tickX(j + 1, 0.5, 0.5, 10, 400), expected[j]) << "tick " << j + 1;
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(tickX(i, 0.5, 0.5, 10, 400), expected[i - 1]) << "tick " << i;
+    // A sensor at i spacings from the target sits on tick i.
+    EXPECT_EQ(distanceX(i * 0.5, 0.5, 10, 400), expected[i - 1]) << "sensor " << i;
   }
+  EXPECT_EQ(distanceX(0.001, 0.5, 10, 400), 40);  // the first sensor, 1 mm from the target
 }
-
-TEST(GraphScale, OneSensorLiesAtTheRightEdge) { EXPECT_EQ(pointX(0, 1, 400), 382); }
 
 TEST(GraphScale, ValuesMapUpwardsFromTheBottomEdge) {
   EXPECT_EQ(valueY(0.5, 0.0, 212.0, 300), 154);  // a contrast of 0.5 at h = 300
@@ -117,28 +117,47 @@ TEST_F(GraphWindows, NothingIsDrawnBeforeTheFirstDraw) {
   }
 }
 
+// Distances of ten sensors: 1 mm from the target at c = 1, then 0.5 optical depths apart.
+std::vector<double> tenDistances() {
+  std::vector<double> r{0.001};
+  for (int i = 1; i < 10; ++i) r.push_back(0.5 * i);
+  return r;
+}
+
 TEST_F(GraphWindows, VisibilityMarkersSitOnTheirPixels) {
   std::vector<double> back(10, 0.5);
-  back[3] = kNaN;  // both tallies zero
-  visibility.draw(estimates(back), estimates(std::vector<double>(10, 0.0)), 0.5, 0.5, 10);
+  back[3] = kNaN;  // both radiances zero
+  visibility.draw(tenDistances(), estimates(back), estimates(std::vector<double>(10, 0.25)), 0.5, 0.5);
   const QImage picture = visibility.renderPicture();
-  const int xs[] = {74, 108, 142, 176, 211, 245, 279, 313, 347, 382};
-  for (int j = 0; j < 10; ++j) {
+  const int xs[] = {40, 74, 108, 142, 176, 211, 245, 279, 313, 347};
+  for (int j = 1; j < 10; ++j) {
     const int y = j == 3 ? 260 : 154;
     EXPECT_EQ(visibility.markers1()[j], QPoint(xs[j], y)) << j;
-    // The cyan square around a black centre dot (the yellow ones cover it at the bottom).
-    const QRgb square = j == 3 ? qRgb(255, 255, 0) : qRgb(0, 255, 255);
-    EXPECT_EQ(picture.pixel(xs[j] - 3, y - 3), square) << j;
-    EXPECT_EQ(picture.pixel(xs[j] + 2, y + 2), square) << j;
+    // The cyan square around a black centre dot.
+    EXPECT_EQ(picture.pixel(xs[j] - 3, y - 3), qRgb(0, 255, 255)) << j;
+    EXPECT_EQ(picture.pixel(xs[j] + 2, y + 2), qRgb(0, 255, 255)) << j;
     EXPECT_EQ(picture.pixel(xs[j], y), qRgb(0, 0, 0)) << j;
-    // Without a reference target, the yellow markers lie along the bottom edge.
-    EXPECT_EQ(visibility.markers2()[j], QPoint(xs[j], 260)) << j;
+    EXPECT_EQ(visibility.markers2()[j], QPoint(xs[j], 207)) << j;
+    EXPECT_EQ(picture.pixel(xs[j] - 3, 204), qRgb(255, 255, 0)) << j;
   }
-  EXPECT_EQ(picture.pixel(xs[0] - 3, 257), qRgb(255, 255, 0));
+  EXPECT_EQ(visibility.markers1()[0], QPoint(40, 154));
+}
+
+TEST_F(GraphWindows, ASeriesLeftOutDrawsNothing) {
+  visibility.draw(tenDistances(), estimates(std::vector<double>(10, 0.5)), {}, 0.5, 0.5);
+  radiance.draw(tenDistances(), estimates(std::vector<double>(10, 2.0)), {}, {}, 0.5, 0.5);
+  const QImage picture = visibility.renderPicture();
+  (void)radiance.renderPicture();
+  EXPECT_EQ(visibility.markers1().size(), 10u);
+  EXPECT_TRUE(visibility.markers2().empty());
+  EXPECT_TRUE(radiance.markers(1).empty());
+  EXPECT_TRUE(radiance.markers(2).empty());
+  // Nothing yellow along the bottom edge.
+  for (int x = 41; x < 382; ++x) EXPECT_NE(picture.pixel(x, 258), qRgb(255, 255, 0)) << x;
 }
 
 TEST_F(GraphWindows, VisibilityGridLinesAtTenths) {
-  visibility.draw(estimates({0.9}), estimates({0.1}), 0.5, 0.5, 1);
+  visibility.draw({0.001}, estimates({0.9}), estimates({0.1}), 0.5, 0.5);
   const QImage picture = visibility.renderPicture();
   for (int i = 1; i <= 9; ++i) {
     const int y = 260 - static_cast<int>(0.1 * i * 212);
@@ -148,35 +167,37 @@ TEST_F(GraphWindows, VisibilityGridLinesAtTenths) {
 }
 
 TEST_F(GraphWindows, ErrorBarsSpanTheStandardError) {
-  visibility.draw(estimates({0.5}, 0.1), estimates({0.0}), 0.5, 0.5, 1);
+  visibility.draw({0.001, 0.5}, estimates({0.0, 0.5}, 0.1), {}, 0.5, 0.5);
   const QImage picture = visibility.renderPicture();
-  // 0.5 +- 0.1 spans y = 260 - 127 = 133 to 260 - 84 = 176 at x = 382.
-  EXPECT_EQ(picture.pixel(382, 134), QColor(Qt::darkCyan).rgb());
-  EXPECT_EQ(picture.pixel(382, 175), QColor(Qt::darkCyan).rgb());
-  EXPECT_EQ(picture.pixel(385, 133), QColor(Qt::darkCyan).rgb());  // cap
-  EXPECT_EQ(picture.pixel(380, 130), qRgb(255, 255, 255));  // (x = 382 is the plot's right edge)
+  // 0.5 +- 0.1 spans y = 260 - 127 = 133 to 260 - 84 = 176 at x = 40 + trunc(171) = 211.
+  EXPECT_EQ(picture.pixel(211, 134), QColor(Qt::darkCyan).rgb());
+  EXPECT_EQ(picture.pixel(211, 175), QColor(Qt::darkCyan).rgb());
+  EXPECT_EQ(picture.pixel(214, 133), QColor(Qt::darkCyan).rgb());  // cap
+  EXPECT_EQ(picture.pixel(211, 130), qRgb(255, 255, 255));
 }
 
 TEST_F(GraphWindows, RadianceScaleLeavesATenthAboveTheHighestMarker) {
-  radiance.draw(estimates({4.0, 2.0}), estimates({1.0, 1.0}), estimates({0.0, 0.0}), 1.0, 1.0, 2);
+  radiance.draw({0.001, 1.0}, estimates({4.0, 2.0}), estimates({1.0, 1.0}), estimates({0.0, 0.0}), 1.0, 1.0);
   EXPECT_DOUBLE_EQ(radiance.largestValue(), 4.0);
   (void)radiance.renderPicture();
   // unitY = 212 / 4.4: the value 4 sits at 260 - trunc(192.7) = 68.
-  EXPECT_EQ(radiance.markers(0)[0], QPoint(pointX(0, 2, 400), 68));
-  EXPECT_EQ(radiance.markers(0)[1], QPoint(382, 260 - static_cast<int>(2.0 * 212 / 4.4)));
+  EXPECT_EQ(radiance.markers(0)[0], QPoint(40, 68));
+  EXPECT_EQ(radiance.markers(0)[1], QPoint(40 + 171, 260 - static_cast<int>(2.0 * 212 / 4.4)));
   EXPECT_EQ(radiance.markers(2)[0].y(), 260);
 }
 
 TEST_F(GraphWindows, AllRadiancesZeroLieOnTheBottomEdge) {
-  radiance.draw(estimates({0.0, 0.0, 0.0}), estimates({0.0, 0.0, 0.0}), estimates({0.0, 0.0, 0.0}), 0.5, 0.5, 3);
+  radiance.draw({0.001, 0.5, 1.0}, estimates({0.0, 0.0, 0.0}), estimates({0.0, 0.0, 0.0}),
+                estimates({0.0, 0.0, 0.0}), 0.5, 0.5);
   (void)radiance.renderPicture();
   for (int s = 0; s < 3; ++s) {
     for (const QPoint& p : radiance.markers(s)) EXPECT_EQ(p.y(), 260);
   }
 }
 
-TEST_F(GraphWindows, RadianceYAxisIsLabelledInTheTalliesValues) {
-  radiance.draw(estimates({1.0e-3, 5.0e-4}), estimates({2.0e-4, 1.0e-4}), estimates({0.0, 0.0}), 0.5, 0.5, 2);
+TEST_F(GraphWindows, RadianceYAxisIsLabelledInTheRadiancesUnit) {
+  radiance.draw({0.5, 1.0}, estimates({1.0e-3, 5.0e-4}), estimates({2.0e-4, 1.0e-4}), estimates({0.0, 0.0}), 0.5,
+                0.5);
   const QImage picture = radiance.renderPicture();
   // Ticks at 2, 4, 6, 8, 10 x 10^-4: grid lines across the plot, tick marks left of it.
   const double unitY = 212.0 / 1.1e-3;
@@ -188,7 +209,7 @@ TEST_F(GraphWindows, RadianceYAxisIsLabelledInTheTalliesValues) {
 }
 
 TEST_F(GraphWindows, SavesPngAndSvgWholeAndReportsFailures) {
-  visibility.draw(estimates({0.4, 0.6}, 0.05), estimates({0.1, 0.2}, 0.02), 0.5, 0.5, 2);
+  visibility.draw({0.001, 0.5}, estimates({0.4, 0.6}, 0.05), estimates({0.1, 0.2}, 0.02), 0.5, 0.5);
   QTemporaryDir folder;
   const QString png = folder.filePath(QStringLiteral("contrast"));  // ".png" is added
   const QString svg = folder.filePath(QStringLiteral("contrast.svg"));
