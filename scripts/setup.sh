@@ -6,18 +6,21 @@
 #   bash scripts/setup.sh --mpi      and Open MPI, for the build that runs under mpirun
 set -euo pipefail
 
-# The programs: the compilers and CMake, the command lines' option parser, Qt 6 Widgets
+# The programs: the compilers and CMake, the command lines' option parser, the NetCDF
+# library for the result folders' results.nc (found with pkg-config), Qt 6 Widgets
 # (with the offscreen platform) and SVG export for the window programs, and a font so
 # that offscreen windows draw their labels.
-packages=(build-essential cmake ninja-build libcli11-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core)
+packages=(build-essential cmake ninja-build pkgconf libcli11-dev libnetcdf-dev qt6-base-dev qt6-svg-dev
+  fonts-dejavu-core)
 
 for option in "$@"; do
   case "$option" in
     --tests)
-      # GoogleTest and Google Benchmark; Python for the result-folder checks; clang
-      # with libFuzzer, the sanitizer runtimes and clang's OpenMP for the readers' fuzz
-      # targets.
-      packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev libomp-14-dev) ;;
+      # GoogleTest and Google Benchmark; Python, with xarray and netCDF4, for the
+      # result-folder checks; clang with libFuzzer, the sanitizer runtimes and clang's
+      # OpenMP for the readers' fuzz targets.
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xarray python3-netcdf4
+        clang libclang-rt-14-dev libomp-14-dev) ;;
     --mpi) packages+=(libopenmpi-dev openmpi-bin) ;;
     *) echo "setup.sh: unknown option $option (--tests, --mpi)" >&2; exit 2 ;;
   esac

@@ -4,6 +4,7 @@
 
 #include "common/CommandLine.h"
 #include "common/ProcessGroup.h"
+#include "common/ResultsNetcdf.h"
 #include "shared/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,21 @@ void checkResultFolder(const fs::path& folder) {
   } catch (const FileWriteError& e) {
     throw CommandFailure("--out " + folder.string() + ": " + e.what());
   }
+}
+
+void addResultRecord(OutputFiles& files, const fs::path& folder, RunRecord& record) {
+  std::vector<std::pair<std::string, std::string>> tables;
+  for (const auto& [path, text] : files)
+    if (path.parent_path() == folder && path.extension() == ".tsv") tables.emplace_back(path.filename().string(), text);
+  const std::string netcdfName(kResultsNetcdfName);
+  try {
+    record.files.push_back(netcdfName);
+    record.files.emplace_back("run.json");
+    files.emplace_back(folder / netcdfName, netcdfFileBytes(resultsDataset(tables, record)));
+  } catch (const NetcdfError& e) {
+    throw CommandFailure("--out " + folder.string() + ": " + netcdfName + ": " + e.what());
+  }
+  files.emplace_back(folder / "run.json", runRecordJson(record));
 }
 
 void writeOutputFiles(const fs::path& folder, const OutputFiles& files) {

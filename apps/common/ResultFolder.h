@@ -1,6 +1,6 @@
 #pragma once
-// The result folder of `--out DIR`: the tidy tables and run.json of a run, written whole
-// or not at all, together with the command's other files.
+// The result folder of `--out DIR`: the tidy tables, results.nc and run.json of a run,
+// written whole or not at all, together with the command's other files.
 //
 // The folder is checked before the run (it, or the folder that is to hold it, must take
 // new files) and made, if missing, only when the run has completed; every file of the
@@ -13,12 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include "common/RunRecord.h"
+
 namespace cli {
 
 using OutputFiles = std::vector<std::pair<std::filesystem::path, std::string>>;
 
 // Raises CommandFailure "--out DIR: ..." when DIR cannot receive the result files.
 void checkResultFolder(const std::filesystem::path& folder);
+
+// Adds to `files` the folder's results.nc, made from the tables among them (the .tsv
+// files of `folder`, common/ResultsNetcdf.h), then its run.json, after listing both in
+// the record's files. Raises CommandFailure when the tables cannot be put in NetCDF.
+void addResultRecord(OutputFiles& files, const std::filesystem::path& folder, RunRecord& record);
 
 // Makes the folder when missing and writes every file as described above; raises
 // CommandFailure naming the file that could not be written.

@@ -11,15 +11,6 @@
 namespace cli {
 namespace {
 
-std::string utcText(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
 void writeValue(JsonWriter& json, const RecordedValue& value) {
   json.key(value.name);
   if (value.type == "boolean") json.boolean(value.text == "true");
@@ -28,6 +19,15 @@ void writeValue(JsonWriter& json, const RecordedValue& value) {
 }
 
 }  // namespace
+
+std::string utcTimeText(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
 
 RunRecord completedRunRecord(std::string program, std::string command, std::chrono::system_clock::time_point started,
                              std::chrono::steady_clock::time_point startedSteady, std::uint64_t seed,
@@ -54,7 +54,7 @@ std::string runRecordJson(const RunRecord& record) {
   json.key("arguments").beginArray();
   for (const std::string& argument : record.arguments) json.string(argument);
   json.endArray();
-  json.key("started").string(utcText(record.started));
+  json.key("started").string(utcTimeText(record.started));
   json.key("elapsedSeconds").number(record.elapsedSeconds);
   json.key("seed").number(std::to_string(record.seed));
   json.key("threads").beginObject();

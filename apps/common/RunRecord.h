@@ -67,6 +67,9 @@ RunRecord completedRunRecord(std::string program, std::string command, std::chro
 
 std::string runRecordJson(const RunRecord& record);
 
+// A time as run.json writes it: "2024-05-01T10:00:00Z" (UTC).
+std::string utcTimeText(std::chrono::system_clock::time_point time);
+
 // What --from-run takes from a run.json.
 struct RecordedRun {
   std::string program;

@@ -149,8 +149,7 @@ void perform(const RunOptions& options) {
       record.files.push_back(name);
       files.emplace_back(folder / name, std::move(text));
     }
-    record.files.emplace_back("run.json");
-    files.emplace_back(folder / "run.json", cli::runRecordJson(record));
+    cli::addResultRecord(files, folder, record);
   }
   cli::writeOutputFiles(options.outFolder, files);
 }
@@ -166,7 +165,8 @@ void addRunCommand(CLI::App& app) {
                   "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
   sub->add_option("--out", options->outFolder,
-                  "write the result folder DIR: tab-separated tables with units and standard errors, and run.json");
+                  "write the result folder DIR: tab-separated tables with units and standard errors, the same in "
+                  "results.nc (NetCDF), and run.json");
   sub->add_option("--save", options->saveFile, "save the report (conditions, then results) to FILE");
   CLI::Option* writeSettings =
       sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,

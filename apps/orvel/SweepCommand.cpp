@@ -12,7 +12,7 @@
 // Standard output holds the table: one header line, then one row per point and sensor:
 // the point's index and seed, the varied settings (named with their unit), then the
 // columns of contrast.tsv and radiance.tsv (ResultTables.h), every estimate beside its
-// standard error. --out DIR writes it as sweep.tsv with run.json. Standard error holds
+// standard error. --out DIR writes it as sweep.tsv with results.nc and run.json. Standard error holds
 // the progress bar over the whole sweep (on a terminal), the seed when none was given,
 // and the warnings of each point. Ctrl-C stops the sweep (status 130), writing nothing.
 
@@ -174,7 +174,7 @@ void perform(const SweepOptions& options) {
   record.photons = {{"Nphoton", start.control.Nphoton}, {"traced", photons}};
   record.settings = orvelcli::recordedSettings(start.control);
   record.warnings = warnings;
-  record.files = {"sweep.tsv", "run.json"};
+  record.files = {"sweep.tsv"};
   record.more = [&vary, &points](cli::JsonWriter& json) {
     json.key("vary").beginArray();
     for (const std::string& text : vary) json.string(text);
@@ -189,7 +189,9 @@ void perform(const SweepOptions& options) {
     }
     json.endArray();
   };
-  cli::writeOutputFiles(folder, {{folder / "sweep.tsv", table}, {folder / "run.json", cli::runRecordJson(record)}});
+  cli::OutputFiles files = {{folder / "sweep.tsv", table}};
+  cli::addResultRecord(files, folder, record);
+  cli::writeOutputFiles(folder, files);
 }
 
 }  // namespace
@@ -205,7 +207,7 @@ void addSweepCommand(CLI::App& app) {
   sub->add_option("--seed", options->seed,
                   "random seed of the sweep; each point derives its own (printed on standard error when not given)");
   sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
-  sub->add_option("--out", options->outFolder, "also write the table as DIR/sweep.tsv, with DIR/run.json");
+  sub->add_option("--out", options->outFolder, "also write the table as DIR/sweep.tsv, with DIR/results.nc and DIR/run.json");
   sub->add_flag("--quiet", options->quiet, "no progress bar");
   sub->callback([options] { perform(*options); });
 }

@@ -12,7 +12,7 @@
 // Files. The weighting file (--weighting, "weighting.txt" in the working directory when
 // not given) is read by beta runs and written by a calibration; a sweep writes
 // "batchResult.txt" into the result folder of --out, or the working directory without
-// one; --out DIR also receives the tidy tables and run.json (ResultFolder.h). Every file
+// one; --out DIR also receives the tidy tables, results.nc and run.json (ResultFolder.h). Every file
 // is checked for writability before the run starts and written, all together, once it
 // has completed. Ctrl-C stops the run: it then prints and writes nothing and ends with
 // status 130.
@@ -345,8 +345,7 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
       files.emplace_back(folder / name, std::move(text));
     }
     if (mode == RunMode::Sweep) record.files.emplace_back(kBatchResultFileName);
-    record.files.emplace_back("run.json");
-    files.emplace_back(folder / "run.json", cli::runRecordJson(record));
+    cli::addResultRecord(files, folder, record);
   }
   cli::writeOutputFiles(options.outFolder, files);
 }
@@ -383,7 +382,7 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
   sub->add_option("--threads", options->threads, "threads for tracing (0 = every core; at most 256)");
   sub->add_option("--out", options->outFolder,
                   std::string("write the result folder DIR: tab-separated tables with units and standard errors, "
-                              "and run.json") +
+                              "the same in results.nc (NetCDF), and run.json") +
                       (command == RunCommand::Sweep ? "; batchResult.txt goes there too" : ""));
   CLI::Option* writeSettings =
       sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
