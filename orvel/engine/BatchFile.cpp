@@ -23,6 +23,9 @@ using Member = std::variant<int Control::*, double Control::*, bool Control::*, 
 struct Entry {
   std::string_view name;
   Member member;
+  // Written only when it differs from its initial value: the estimator switches and the
+  // visibility threshold, so that a file of initial settings keeps its 51 entries.
+  bool onlyWhenChanged = false;
 };
 
 // The batch file's settings in file order.
@@ -79,6 +82,7 @@ const std::vector<Entry>& entries() {
       {"g12Weight", &Control::g12Weight},
       {"JungeCoeff", &Control::JungeCoeff},
       {"realIndex", &Control::realIndex},
+      {"isCorrelatedSampling", &Control::isCorrelatedSampling, true},
   };
   return table;
 }
@@ -220,6 +224,7 @@ std::string batchFileText(const Control& control) {
   std::string text;
   for (const Entry& entry : entries()) {
     if (entry.name == kUserPFfile && control.pfType != kImportedPfType) continue;
+    if (entry.onlyWhenChanged && formatValue(control, entry.member) == formatValue(Control{}, entry.member)) continue;
     text += entry.name;
     text += ":\n";
     text += formatValue(control, entry.member);

@@ -110,6 +110,13 @@ struct Control {
   double JungeCoeff = 4.0;                 // Fournier-Forand Junge slope
   double realIndex = 1.15;                 // Fournier-Forand particle index relative to water
 
+  // --- Estimators. ---
+  // The target-viewing, background and reference radiance arrays (and the two irradiance
+  // arrays) draw the same random numbers for the same pass, sensor and chunk, so that
+  // the path radiance they share cancels in L_t - L_b (VisibilityRun.h). Off: every
+  // array draws its own streams.
+  bool isCorrelatedSampling = true;
+
   bool operator==(const Control&) const = default;
 
   // --- Photon trace (console trace channel). ---

@@ -36,9 +36,11 @@ void IrradianceSensor::finishTally(double Eddir, double Eddif, const Homogeneous
     directUnscatteredValue_ = Eddir * T * e0;
     directScatteredValue_ = Eddir * T * kPi * perPhoton / muW;
     directScatteredError_ = Eddir * T * kPi * perPhotonError() / muW;
+    passScale_ = Eddir * T * kPi / muW;
   } else {
     diffuseValue_ = Eddif * nWater_ * nWater_ * kPi * perPhoton;
     diffuseError_ = Eddif * nWater_ * nWater_ * kPi * perPhotonError();
+    passScale_ = Eddif * nWater_ * nWater_ * kPi;
   }
 }
 

@@ -39,9 +39,11 @@ void RadianceSensor::finishTally(double Eddir, double Eddif, const HomogeneousWa
     }
     directScatteredValue_ = Eddir * T * perPhoton / muW;
     directScatteredError_ = Eddir * T * perPhotonError() / muW;
+    passScale_ = Eddir * T / muW;
   } else {
     diffuseValue_ = Eddif * n2 * perPhoton;
     diffuseError_ = Eddif * n2 * perPhotonError();
+    passScale_ = Eddif * n2;
   }
 }
 

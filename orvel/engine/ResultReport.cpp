@@ -1,5 +1,6 @@
 #include "orvel/engine/ResultReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -73,6 +74,19 @@ Estimate contrast(const Estimate& a, const Estimate& b) {
   return {contrast(a.value, b.value), error};
 }
 
+Estimate contrast(const Estimate& a, const Estimate& b, double covariance) {
+  if (covariance == 0.0) return contrast(a, b);
+  const double sum = a.value + b.value;
+  const double variance = b.value * b.value * a.error * a.error + a.value * a.value * b.error * b.error -
+                          2.0 * a.value * b.value * covariance;
+  return {contrast(a.value, b.value), 2.0 * std::sqrt(std::max(variance, 0.0)) / (sum * sum)};
+}
+
+double covarianceWithTarget(const VisibilityResults& results, SensorArrayId array, int i) {
+  const std::vector<double>& covariances = results.covarianceWithTarget[static_cast<std::size_t>(array)];
+  return covariances.empty() ? 0.0 : covariances.at(static_cast<std::size_t>(i));
+}
+
 std::vector<ReportRow> reportRows(const VisibilityResults& results) {
   const Control& control = results.control;
   const auto at = [&](SensorArrayId array, int i) {
@@ -89,8 +103,8 @@ std::vector<ReportRow> reportRows(const VisibilityResults& results) {
     row.eOp = at(SensorArrayId::kIrradOppositeTarget, i);
     row.lBack = at(SensorArrayId::kRadBackGround, i);
     row.lRef = at(SensorArrayId::kRadReferenceTarget, i);
-    row.cBack = contrast(row.lTarget, row.lBack);
-    row.cRef = contrast(row.lTarget, row.lRef);
+    row.cBack = contrast(row.lTarget, row.lBack, covarianceWithTarget(results, SensorArrayId::kRadBackGround, i));
+    row.cRef = contrast(row.lTarget, row.lRef, covarianceWithTarget(results, SensorArrayId::kRadReferenceTarget, i));
     rows.push_back(row);
   }
   return rows;

@@ -33,6 +33,13 @@ double contrast(double a, double b);
 // The contrast of two independent estimates, with the standard error propagated to
 // first order: 2 sqrt(b^2 s_a^2 + a^2 s_b^2) / (a + b)^2.
 Estimate contrast(const Estimate& a, const Estimate& b);
+// The same for two estimates with covariance `covariance` (traced with the same random
+// numbers): 2 sqrt(b^2 s_a^2 + a^2 s_b^2 - 2 a b cov) / (a + b)^2.
+Estimate contrast(const Estimate& a, const Estimate& b, double covariance);
+
+// The covariance of the total of sensor `i` of `array` with the target-viewing radiance
+// sensor's total at the same place (0 for independent streams).
+double covarianceWithTarget(const VisibilityResults& results, SensorArrayId array, int i);
 
 // One row of the result report with the standard error of every column. An array that
 // was not traced reads as 0 with no error.

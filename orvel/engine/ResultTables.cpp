@@ -31,7 +31,7 @@ Estimate totalOf(const VisibilityResults& results, SensorArrayId array, int i) {
 
 Estimate contrastOf(const VisibilityResults& results, SensorArrayId a, SensorArrayId b, int i) {
   if (!traced(results, a) || !traced(results, b)) return kNotTraced;
-  return contrast(totalOf(results, a, i), totalOf(results, b, i));
+  return contrast(totalOf(results, a, i), totalOf(results, b, i), covarianceWithTarget(results, b, i));
 }
 
 void addEstimate(std::vector<std::string>& row, const Estimate& e) {

@@ -83,6 +83,9 @@ class Sensor {
   double getDiffuseError() const { return diffuseError_; }
   double getDirectScatteredError() const { return directScatteredError_; }
   double getError() const;
+  // The factor that turned the per-photon tally W / N of the last finished pass into its
+  // result (radiance or irradiance per unit of W / N); 0 before any pass is finished.
+  double getPassScale() const { return passScale_; }
 
   // The sensor's own tally of the current pass.
   double getEvent() const { return static_cast<double>(tally_.event); }
@@ -175,6 +178,7 @@ class Sensor {
   double diffuseValue_ = 0.0;
   double directScatteredError_ = 0.0;
   double diffuseError_ = 0.0;
+  double passScale_ = 0.0;
 };
 
 }  // namespace orvel

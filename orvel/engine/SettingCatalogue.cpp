@@ -56,6 +56,9 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"g12Weight", "", "two-term Henyey-Greenstein: weight of the first term"},
       {"JungeCoeff", "", "Fournier-Forand: slope of the Junge size distribution (3.5 to 5)"},
       {"realIndex", "", "Fournier-Forand: particle refractive index relative to water (above 1)"},
+      {"isCorrelatedSampling", "",
+       "the target, background and reference radiance arrays (and the two irradiance arrays) trace with the same "
+       "random numbers, so the path radiance cancels in L_t - L_b; false: independent random numbers"},
   };
   return catalogue;
 }

@@ -83,6 +83,11 @@ struct VisibilityResults {
   // the target first; empty for an array that was not traced.
   std::array<std::vector<SensorResult>, kSensorArrayCount> sensors;
 
+  // Per array, the covariance of each sensor's total with the total of the target-viewing
+  // radiance sensor at the same place, from the paired chunks of correlated sampling
+  // (VisibilityRun.h); empty (0) for arrays traced with streams of their own.
+  std::array<std::vector<double>, kSensorArrayCount> covarianceWithTarget;
+
   // Test histograms, in cone order; empty when the test was off.
   std::vector<LambertianCone> lambertianCones;  // from the target disk
   std::vector<ScatteringCone> scatteringCones;  // from the photon

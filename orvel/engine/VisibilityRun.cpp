@@ -106,6 +106,26 @@ int VisibilityRun::progressBarLetters(int current, int total) {
   return static_cast<int>(current * kProgressBarLength / total);
 }
 
+SensorArrayId VisibilityRun::streamArray(const Control& control, SensorArrayId array) {
+  if (!control.isCorrelatedSampling) return array;
+  switch (array) {
+    case SensorArrayId::kRadBackGround:
+    case SensorArrayId::kRadReferenceTarget: return SensorArrayId::kRadTarget;
+    case SensorArrayId::kIrradOppositeTarget: return SensorArrayId::kIrradTarget;
+    default: return array;
+  }
+}
+
+namespace {
+
+// The arrays whose covariance with the target-viewing radiance array the contrasts need.
+bool isPairedRadiance(SensorArrayId array) {
+  return array == SensorArrayId::kRadTarget || array == SensorArrayId::kRadBackGround ||
+         array == SensorArrayId::kRadReferenceTarget;
+}
+
+}  // namespace
+
 RunContext VisibilityRun::tracingContext() const {
   RunContext context = context_;
   if (control_.isPhotonDebug) {
@@ -129,6 +149,12 @@ void VisibilityRun::runVisibility() {
   const auto n = static_cast<std::size_t>(std::max(control_.NSensor, 0));
   for (auto& counts : sensorPhotons_) counts.assign(n, 0);
   for (auto& counts : sensorEvents_) counts.assign(n, 0);
+  for (PerSensor& pass : chunkSamples_) {
+    for (auto& sensors : pass) sensors.assign(n, {});
+  }
+  for (auto& pass : passScales_) {
+    for (auto& scales : pass) scales.assign(n, 0.0);
+  }
 
   for (int pass = 0; pass < 2; ++pass) {
     const bool collimated = pass == 1;
@@ -159,12 +185,15 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
   const LambertianTest& lambertianSetup = scene.getLambertianSetup();
   const ScatteringTest& scatteringSetup = scene.getScatteringSetup();
   const bool trace = control_.isPhotonDebug;
+  const auto streamKey = static_cast<std::uint64_t>(streamArray(control_, array));
+  const bool keepChunks = control_.isCorrelatedSampling && isPairedRadiance(array);
+  auto& samples = chunkSamples_[static_cast<std::size_t>(passIndex)][static_cast<std::size_t>(array)];
 
   const auto work = [&](std::int64_t item) {
     const std::int64_t s = item / chunks;
     const std::int64_t chunk = item % chunks;
     const std::int64_t first = chunk * kPhotonsPerChunk;
-    Random rng = Random::stream(seed_, {static_cast<std::uint64_t>(passIndex), static_cast<std::uint64_t>(array),
+    Random rng = Random::stream(seed_, {static_cast<std::uint64_t>(passIndex), streamKey,
                                         static_cast<std::uint64_t>(s), static_cast<std::uint64_t>(chunk)});
     VisibilityTracer::ChunkTally tally;
     tally.lambertianTest = lambertianSetup;
@@ -181,12 +210,17 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     const std::int64_t s = item / chunks;
     const auto index = static_cast<std::size_t>(s);
     scene_->getSensor(array, static_cast<int>(s)).addTally(tally.sums);
+    if (keepChunks) samples[index].push_back({tally.sums.totalLaunchedWeightBackMC, tally.sums.weight});
     sensorPhotons_[static_cast<std::size_t>(array)][index] += static_cast<std::int64_t>(tally.sums.totalLaunchedWeightBackMC);
     sensorEvents_[static_cast<std::size_t>(array)][index] += tally.sums.event;
     stepCount_ += tally.steps;
     lambertianTest_ += tally.lambertianTest;
     scatteringTest_ += tally.scatteringTest;
-    if (item % chunks == chunks - 1) finishSensor(array, static_cast<int>(s));
+    if (item % chunks == chunks - 1) {
+      finishSensor(array, static_cast<int>(s));
+      passScales_[static_cast<std::size_t>(passIndex)][static_cast<std::size_t>(array)][index] =
+          scene_->getSensor(array, static_cast<int>(s)).getPassScale();
+    }
   };
 
   if (chunks == 0) {
@@ -238,6 +272,7 @@ VisibilityResults VisibilityRun::collectResults() const {
       }
     }
   }
+  r.covarianceWithTarget = covariancesWithTarget();
   if (control_.isLambertianTest) {
     for (std::size_t i = 0; i < lambertianTest_.size(); ++i) {
       r.lambertianCones.push_back(
@@ -251,6 +286,27 @@ VisibilityResults VisibilityRun::collectResults() const {
     }
   }
   return r;
+}
+
+std::array<std::vector<double>, kSensorArrayCount> VisibilityRun::covariancesWithTarget() const {
+  std::array<std::vector<double>, kSensorArrayCount> covariances;
+  if (!control_.isCorrelatedSampling) return covariances;
+  constexpr auto target = static_cast<std::size_t>(SensorArrayId::kRadTarget);
+  for (const SensorArrayId array : {SensorArrayId::kRadBackGround, SensorArrayId::kRadReferenceTarget}) {
+    const auto a = static_cast<std::size_t>(array);
+    std::vector<double>& cov = covariances[a];
+    cov.assign(static_cast<std::size_t>(std::max(control_.NSensor, 0)), 0.0);
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+      const PerSensor& samples = chunkSamples_[pass];
+      for (std::size_t s = 0; s < cov.size(); ++s) {
+        // Both arrays traced in this pass: the same chunks, so their means co-vary.
+        if (samples[target][s].empty() || samples[a][s].empty()) continue;
+        cov[s] += passScales_[pass][target][s] * passScales_[pass][a][s] *
+                  chunkCovariance(samples[target][s], samples[a][s]);
+      }
+    }
+  }
+  return covariances;
 }
 
 }  // namespace orvel

@@ -17,11 +17,26 @@
 //
 // Reproducible on any number of threads. Each sensor's photons are traced in chunks of
 // kPhotonsPerChunk; chunk k of sensor s of array a in pass p draws from its own stream
-// Random::stream(seed, {p, a, s, k}); the (sensor, chunk) pairs of an array run on
+// Random::stream(seed, {p, streamArray(a), s, k}); the (sensor, chunk) pairs of an array run on
 // all threads (shared/ChunkScheduler.h), and the chunk tallies and test counters are
 // added in chunk order. The same seed gives the same numbers, to the last digit, for
 // 1 thread and for N. The photon trace forces one thread so that its lines stay in
 // order. Each chunk is also one replica for the standard errors.
+//
+// Correlated sampling (isCorrelatedSampling, the default). The target-viewing,
+// background and reference radiance arrays take the streams of the target-viewing
+// array, and the two irradiance arrays those of the target-viewing irradiance array
+// (streamArray). A radiance sensor launches straight along its viewing direction and
+// the water, surface, sky, sun and bottom do not change under a sideways shift, so the
+// background sensor's photon k follows the target sensor's photon k shifted sideways,
+// drawing the same numbers, until one of them meets the target or the reference disk.
+// The path radiance they share then cancels in L_t - L_b instead of adding its noise
+// twice. Each array on its own is traced exactly as before (its streams are as
+// independent of each other as ever), so every estimate keeps its expected value; what
+// changes is that the arrays' estimates are correlated, and the run hands back the
+// covariance of each radiance array's total with the target-viewing array's, from the
+// paired chunks (ChunkCovariance.h), for the contrasts' standard errors. With
+// isCorrelatedSampling off each array draws its own streams (and the covariances are 0).
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +49,7 @@
 #include "orvel/engine/SensorArrayId.h"
 #include "orvel/engine/VisibilityResults.h"
 #include "orvel/engine/VisibilityScene.h"
+#include "shared/ChunkCovariance.h"
 #include "shared/RunContext.h"
 
 namespace orvel {
@@ -80,6 +96,11 @@ class VisibilityRun {
   // Sensors the run traces: NSensor x enabled arrays x enabled passes (T).
   static int totalSensors(const Control& control);
 
+  // The array whose random streams `array` draws from: itself, or with
+  // isCorrelatedSampling the target-viewing array of its kind (radiance: the target,
+  // background and reference arrays; irradiance: both irradiance arrays).
+  static SensorArrayId streamArray(const Control& control, SensorArrayId array);
+
   // --- State of a built run. ---
   // The run's settings; once built, with the aWater and bWater of its wavelength.
   const Control& getControl() const { return scene_ ? scene_->getControl() : control_; }
@@ -106,6 +127,7 @@ class VisibilityRun {
   RunContext tracingContext() const;
   void finishSensor(SensorArrayId array, int s);
   VisibilityResults collectResults() const;
+  std::array<std::vector<double>, kSensorArrayCount> covariancesWithTarget() const;
 
   Control control_;
   std::uint64_t seed_;
@@ -119,6 +141,11 @@ class VisibilityRun {
   // Photons and tally events of every sensor over the passes run so far.
   std::array<std::vector<std::int64_t>, kSensorArrayCount> sensorPhotons_;
   std::array<std::vector<std::int64_t>, kSensorArrayCount> sensorEvents_;
+  // With correlated sampling, the chunks of the radiance arrays that share streams, and
+  // each sensor's pass scale, per pass: [pass][array][sensor].
+  using PerSensor = std::array<std::vector<std::vector<ChunkSample>>, kSensorArrayCount>;
+  std::array<PerSensor, 2> chunkSamples_;
+  std::array<std::array<std::vector<double>, kSensorArrayCount>, 2> passScales_;
   int current_ = 0;  // sensors finished so far
   int total_ = 0;    // T
   std::int64_t photonCount_ = 0;

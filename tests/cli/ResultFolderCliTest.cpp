@@ -73,11 +73,12 @@ std::set<std::string> filesIn(const fs::path& folder) {
 struct Program {
   const char* path;
   const char* name;
-  std::vector<std::string> writeSettings;  // a command that writes every setting to "s.txt"
+  std::vector<std::string> writeSettings;  // writes every setting to "s.txt" (orvel's estimator switches only when changed)
 };
 
 const Program kPrograms[] = {
-    {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "pfType=6", "--set", "userPFfile=my.txt"}},
+    {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "pfType=6", "--set", "userPFfile=my.txt",
+                              "--set", "isCorrelatedSampling=false"}},
     {PALLIX_PROGRAM, "pallix", {"k", "--no-run", "--write-settings", "s.txt"}},
 };
 

@@ -25,14 +25,16 @@ same() {
   fi
 }
 
+# The kept outputs were traced with every array on random streams of its own.
+plain="--set isCorrelatedSampling=false"
 for ranks in 1 2; do
   dir="$work/orvel-$ranks"
   mkdir -p "$dir"
-  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 7 --set Nphoton=2000 \
+  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 7 --set Nphoton=2000 $plain \
     --save report.txt >default.out 2>default.err) || fail "orvel on $ranks ranks exited with $?"
   same "$dir/default.out" orvel_default.out "orvel run, $ranks ranks"
   same "$dir/report.txt" orvel_default_report.txt "orvel run, $ranks ranks"
-  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 11 --set Nphoton=1000 \
+  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 11 --set Nphoton=1000 $plain \
     --set NSensor=4 --set isOppositeTargetViewingRadianceSensor=true --set isTargetViewingIrradianceSensor=true \
     --set isOppositeTargetViewingIrradianceSensor=true --set isReferenceTargetPresent=true \
     --set referenceAlbedo=0.3 --set isBottomInfinite=false --set bottomDepth=8 --set bottomAlbedo=0.2 \
@@ -58,6 +60,8 @@ for ranks in 1 2; do
 done
 
 # The local estimate, with every rank tracing on two threads: the same on 1 and 2 ranks.
+# The kept outputs were traced with every array on random streams of its own.
+plain="--set isCorrelatedSampling=false"
 for ranks in 1 2; do
   dir="$work/local-$ranks"
   mkdir -p "$dir"
@@ -68,6 +72,8 @@ cmp -s "$work/local-1/calibrate.out" "$work/local-2/calibrate.out" || fail "loca
 cmp -s "$work/local-1/weighting.txt" "$work/local-2/weighting.txt" || fail "local-estimate weighting: 1 and 2 ranks differ"
 
 # Result folders of a visibility sweep and an instrument run: the same tables on 1 and 2 ranks.
+# The kept outputs were traced with every array on random streams of its own.
+plain="--set isCorrelatedSampling=false"
 for ranks in 1 2; do
   dir="$work/folders-$ranks"
   mkdir -p "$dir"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,9 @@
 
 namespace orvel {
 namespace {
+
+// Settings a batch file holds only when they differ from their initial values.
+constexpr std::array<std::string_view, 1> kWrittenWhenChanged = {"isCorrelatedSampling"};
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -90,12 +95,23 @@ TEST(BatchFileTest, InitialSettingsGiveOneHundredLinesInFileOrder) {
   EXPECT_EQ(lines[84], "isPFtruncated:");
   EXPECT_EQ(lines[98], "realIndex:");
   EXPECT_EQ(lines[99], "1.15");
-  EXPECT_EQ(batchSettingNames().size(), 51u);
+  EXPECT_EQ(batchSettingNames().size(), 51u + kWrittenWhenChanged.size());
   for (std::size_t i = 0, k = 0; i < batchSettingNames().size(); ++i) {
-    if (batchSettingNames()[i] == "userPFfile") continue;
+    const std::string_view name = batchSettingNames()[i];
+    if (name == "userPFfile" || std::ranges::find(kWrittenWhenChanged, name) != kWrittenWhenChanged.end()) continue;
     EXPECT_EQ(lines[2 * k], std::string(batchSettingNames()[i]) + ":");
     ++k;
   }
+}
+
+TEST(BatchFileTest, EstimatorSettingsAreWrittenAfterTheOthersOnlyWhenChanged) {
+  Control c;
+  c.isCorrelatedSampling = false;
+  const std::vector<std::string> lines = splitLines(batchFileText(c));
+  ASSERT_EQ(lines.size(), 102u);
+  EXPECT_EQ(lines[100], "isCorrelatedSampling:");
+  EXPECT_EQ(lines[101], "false");
+  EXPECT_EQ(parseBatchText(batchFileText(c), Control{}, "b.txt"), c);
 }
 
 TEST(BatchFileTest, ImportedPhaseFunctionAddsTheFileNameAfterItsType) {

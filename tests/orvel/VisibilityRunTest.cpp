@@ -637,6 +637,46 @@ TEST(VisibilityRunThreads, SameSeedGivesTheSameNumbersOnAnyNumberOfThreads) {
   }
 }
 
+TEST(VisibilityRunCorrelated, BackgroundPhotonsFollowTheTargetPhotonsShiftedSideways) {
+  // Without a target to tell them apart, the background array's photons are the target
+  // array's shifted sideways: the same tallies to the last digit, with a bottom and in
+  // both passes, and a contrast of 0 that is known to rounding. On streams of their own
+  // the two arrays differ.
+  Control k;
+  k.Nphoton = 1500;
+  k.NSensor = 3;
+  k.isTargetPresent = false;
+  k.isBottomInfinite = false;
+  k.bottomDepth = 9.0;
+  k.bottomAlbedo = 0.4;
+  const Traced shared = traceRun(k, 5, 2);
+  const VisibilityResults& r = *shared.run->results();
+  EXPECT_EQ(r.radTarget, r.radBackGround);
+  for (const ReportRow& row : reportRows(r)) {
+    EXPECT_EQ(row.cBack.value, 0.0);
+    EXPECT_LT(row.cBack.error, 1e-6);
+    EXPECT_GT(row.lTarget.error, 0.0);
+  }
+  k.isCorrelatedSampling = false;
+  const Traced own = traceRun(k, 5, 2);
+  EXPECT_NE(own.run->results()->radTarget, own.run->results()->radBackGround);
+  EXPECT_EQ(own.run->results()->radTarget, r.radTarget) << "the target array keeps its streams";
+  for (const ReportRow& row : reportRows(*own.run->results())) EXPECT_GT(row.cBack.error, 1e-3);
+}
+
+TEST(VisibilityRunCorrelated, StreamsAreSharedByTheArraysAlongOneLineOfSight) {
+  Control k;
+  const auto stream = [&](SensorArrayId a) { return VisibilityRun::streamArray(k, a); };
+  EXPECT_EQ(stream(SensorArrayId::kRadBackGround), SensorArrayId::kRadTarget);
+  EXPECT_EQ(stream(SensorArrayId::kRadReferenceTarget), SensorArrayId::kRadTarget);
+  EXPECT_EQ(stream(SensorArrayId::kIrradOppositeTarget), SensorArrayId::kIrradTarget);
+  EXPECT_EQ(stream(SensorArrayId::kRadOppositeTarget), SensorArrayId::kRadOppositeTarget);
+  k.isCorrelatedSampling = false;
+  for (int a = 0; a < kSensorArrayCount; ++a) {
+    EXPECT_EQ(stream(static_cast<SensorArrayId>(a)), static_cast<SensorArrayId>(a));
+  }
+}
+
 TEST(VisibilityRunProgress, CountsEverySensorOfTheEnabledArraysAndPasses) {
   struct Case {
     const char* name;
