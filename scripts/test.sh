@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the Release build with warnings as errors runs the
-# whole suite; a second build with AddressSanitizer and UndefinedBehaviorSanitizer
+# whole suite, and its Debian packages are installed, run and removed; a second build with AddressSanitizer and UndefinedBehaviorSanitizer
 # runs the fast unit tests (the window tests, labelled "ui", run in the first build only);
 # a third, with Open MPI, runs the command lines on 1 and 2 processes; a fourth, with
 # clang, runs each reader's fuzz target for a few seconds.
@@ -10,6 +10,10 @@ bash scripts/setup.sh --tests
 
 bash scripts/build.sh build-test -DSUITE_WERROR=ON
 (cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 1200)
+
+# The Debian packages of that build: made, checked by lintian and appstreamcli, installed
+# with apt-get, run from an unrelated folder, and removed leaving nothing behind.
+bash tests/packages/DebianPackagesTest.sh build-test
 
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON \
   -DSUITE_BUILD_APPS=OFF -DSUITE_BUILD_BENCH=OFF -DSUITE_BUILD_UI=OFF

@@ -1,15 +1,17 @@
 # Installing and drawing the pictures of a window program (apps/OrvelWin, apps/PallixWin32).
 include(GNUInstallDirs)
 
-# install_window_program(TARGET FOLDER FOLDER_VARIABLE ICON DESKTOP_ENTRY FILES... DIRECTORIES...)
+# install_window_program(TARGET FOLDER FOLDER_VARIABLE ICON DESKTOP_ENTRY METAINFO FILES... DIRECTORIES...)
 # Installs TARGET as one folder, FOLDER under the library folder (the program with the
 # data FILES and DIRECTORIES beside it, where it looks for them whatever the working
 # directory), a command in bin/ (a symbolic link to the program), the desktop entry
-# DESKTOP_ENTRY and the 128 x 128 icon ICON (both from data/), all in the install
+# DESKTOP_ENTRY and the 128 x 128 icon ICON (both from data/), the AppStream metainfo
+# METAINFO (from packaging/, in share/metainfo), all in the install
 # component TARGET. The folder (relative to the prefix) is kept in FOLDER_VARIABLE, a
 # cache entry, for the tests that install the program.
 function(install_window_program)
-  cmake_parse_arguments(ARG "" "TARGET;FOLDER;FOLDER_VARIABLE;ICON;DESKTOP_ENTRY" "FILES;DIRECTORIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET;FOLDER;FOLDER_VARIABLE;ICON;DESKTOP_ENTRY;METAINFO" "FILES;DIRECTORIES"
+                        ${ARGN})
   set(folder ${CMAKE_INSTALL_LIBDIR}/${ARG_FOLDER})
   set(${ARG_FOLDER_VARIABLE} ${folder} CACHE INTERNAL "${ARG_TARGET}'s folder under the install prefix")
   install(TARGETS ${ARG_TARGET} RUNTIME DESTINATION ${folder} COMPONENT ${ARG_TARGET})
@@ -28,6 +30,8 @@ function(install_window_program)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${ARG_TARGET})
   install(FILES ${CMAKE_SOURCE_DIR}/data/${ARG_ICON}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps COMPONENT ${ARG_TARGET})
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/${ARG_METAINFO}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ${ARG_TARGET})
 endfunction()
 
 # add_picture_maker(NAME COMMENT): the program NAME_picture_maker built from
