@@ -31,12 +31,12 @@
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
 #include "orvel/Commands.h"
+#include "orvel/RunFolder.h"
 #include "orvel/SettingsOptions.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/Control.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/ResultSummary.h"
-#include "orvel/engine/ResultTables.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFunctionFile.h"
@@ -139,17 +139,11 @@ void perform(const RunOptions& options) {
 
   if (!options.saveFile.empty()) files.emplace_back(options.saveFile, savedReportText(results));
   if (!options.outFolder.empty()) {
-    const std::filesystem::path folder = options.outFolder;
     cli::RunRecord record = cli::completedRunRecord("orvel", "run", started, startedSteady, seed, options.threads,
                                                     cli::threadsUsed(threads));
-    record.photons = {{"Nphoton", control.Nphoton}, {"traced", run.getPhotonCount()}};
-    record.settings = orvelcli::recordedSettings(control);
     record.warnings = warnings;
-    for (auto& [name, text] : resultTables(results)) {
-      record.files.push_back(name);
-      files.emplace_back(folder / name, std::move(text));
-    }
-    cli::addResultRecord(files, folder, record);
+    for (auto& file : orvelcli::runFolderFiles(options.outFolder, results, std::move(record)))
+      files.push_back(std::move(file));
   }
   cli::writeOutputFiles(options.outFolder, files);
 }

@@ -40,6 +40,7 @@
 #include "common/RunRecord.h"
 #include "pallix/Commands.h"
 #include "pallix/ResultTables.h"
+#include "pallix/RunFolder.h"
 #include "pallix/engine/RunReport.h"
 #include "pallix/SettingsInput.h"
 #include "pallix/engine/BatchResult.h"
@@ -93,10 +94,6 @@ std::pair<bool, bool> parseChannels(const std::string& text) {
   }
   if (!a && !beta) throw cli::CommandFailure("--channels: give a, beta or a,beta");
   return {a, beta};
-}
-
-std::string channelsText(const RunSettings& settings) {
-  return settings.channelA && settings.channelBeta ? "a,beta" : settings.channelA ? "a" : "beta";
 }
 
 // What the command starts from: the recorded run of --from-run, if any.
@@ -317,35 +314,25 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
   try {
     if (const auto* calibration = std::get_if<CalibrationResult>(&result))
       files.emplace_back(options.weightingFile, formatWeightingTable(calibration->weightingTable()));
-    else if (const auto* sweep = std::get_if<SweepResult>(&result))
+    else if (const auto* sweep = std::get_if<SweepResult>(&result); sweep && options.outFolder.empty())
       files.emplace_back(batchResultFile, formatBatchResult(*sweep));
+    if (!options.outFolder.empty()) {
+      cli::RunRecord record = cli::completedRunRecord("pallix", commandName(command), started, startedSteady,
+                                                      settings.seed, options.threads, cli::threadsUsed(threads));
+      record.warnings = warnings;
+      pallixcli::RunFolderNotes folderNotes;
+      folderNotes.kComputed = kComputed;
+      if (!weightingTableText.empty()) {
+        folderNotes.weightingFile = options.weightingFile;
+        folderNotes.weightingTableText = weightingTableText;
+      }
+      for (auto& file : pallixcli::runFolderFiles(options.outFolder, result, settings, folderNotes, std::move(record)))
+        files.push_back(std::move(file));
+    }
+  } catch (const cli::CommandFailure&) {
+    throw;
   } catch (const std::exception& e) {
     throw cli::CommandFailure(e.what());
-  }
-  if (!options.outFolder.empty()) {
-    const fs::path folder = options.outFolder;
-    cli::RunRecord record = cli::completedRunRecord("pallix", commandName(command), started, startedSteady,
-                                                    settings.seed, options.threads, cli::threadsUsed(threads));
-    record.photons = {{"Nphoton", settings.control.Nphoton}};
-    for (const std::string& name : pallixcli::settingNames())
-      record.settings.push_back(
-          {name, std::string(pallixcli::settingType(name)), *pallixcli::settingText(settings.control, name)});
-    if (medium) {
-      record.options.push_back({"channels", "text", channelsText(settings)});
-      if (settings.channelA) record.options.push_back({"k", "number", numtext::formatD(*settings.k)});
-      record.options.push_back({"kComputed", "boolean", kComputed ? "true" : "false"});
-    }
-    if (!weightingTableText.empty()) {
-      record.options.push_back({"weighting", "text", options.weightingFile});
-      record.options.push_back({"weightingTable", "text", weightingTableText});
-    }
-    record.warnings = warnings;
-    for (auto& [name, text] : pallixcli::resultTables(result, settings)) {
-      record.files.push_back(name);
-      files.emplace_back(folder / name, std::move(text));
-    }
-    if (mode == RunMode::Sweep) record.files.emplace_back(kBatchResultFileName);
-    cli::addResultRecord(files, folder, record);
   }
   cli::writeOutputFiles(options.outFolder, files);
 }

@@ -71,6 +71,9 @@ struct VisibilityResults {
   // The run's random seed.
   std::uint64_t seed = 0;
 
+  // Photons traced in the whole run, every array and pass.
+  std::int64_t tracedPhotons = 0;
+
   // getValue() of every sensor (diffuse-sky plus direct-sun result), per array:
   std::vector<double> radTarget;           // radTargetSensor: target-viewing radiance L_t
   std::vector<double> radOppositeTarget;   // radOppositeTargetSensor: looking away, L_op

@@ -172,6 +172,7 @@ void VisibilityRun::runVisibility() {
 
   VisibilityResults results = collectResults();
   results.elapsedSeconds = (nowMilliseconds() - startMilliseconds_) / 1000;
+  results.tracedPhotons = photonCount_;
   results_ = std::move(results);
 }
 

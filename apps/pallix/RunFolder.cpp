@@ -1,0 +1,62 @@
+#include "pallix/RunFolder.h"
+
+#include <utility>
+#include <variant>
+
+#include "pallix/ResultTables.h"
+#include "pallix/SettingsInput.h"
+#include "pallix/engine/BatchResult.h"
+#include "shared/NumberText.h"
+
+namespace pallixcli {
+
+using namespace pallix;
+
+const char* commandName(RunMode mode) {
+  switch (mode) {
+    case RunMode::K: return "k";
+    case RunMode::BetaCalibration: return "calibrate";
+    case RunMode::Sweep: return "sweep";
+    case RunMode::Single: return "run";
+  }
+  return "run";
+}
+
+namespace {
+
+std::string channelsText(const RunSettings& settings) {
+  return settings.channelA && settings.channelBeta ? "a,beta" : settings.channelA ? "a" : "beta";
+}
+
+}  // namespace
+
+cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const RunResult& result,
+                                const RunSettings& settings, const RunFolderNotes& notes, cli::RunRecord record) {
+  const RunMode mode = chooseRunMode(settings.control);
+  const bool medium = mode == RunMode::Single || mode == RunMode::Sweep;
+  record.photons = {{"Nphoton", settings.control.Nphoton}};
+  for (const std::string& name : settingNames())
+    record.settings.push_back({name, std::string(settingType(name)), *settingText(settings.control, name)});
+  if (medium) {
+    record.options.push_back({"channels", "text", channelsText(settings)});
+    if (settings.channelA && settings.k) record.options.push_back({"k", "number", numtext::formatD(*settings.k)});
+    record.options.push_back({"kComputed", "boolean", notes.kComputed ? "true" : "false"});
+  }
+  if (!notes.weightingTableText.empty()) {
+    record.options.push_back({"weighting", "text", notes.weightingFile});
+    record.options.push_back({"weightingTable", "text", notes.weightingTableText});
+  }
+  cli::OutputFiles files;
+  for (auto& [name, text] : resultTables(result, settings)) {
+    record.files.push_back(name);
+    files.emplace_back(folder / name, std::move(text));
+  }
+  if (const auto* sweep = std::get_if<SweepResult>(&result)) {
+    record.files.emplace_back(kBatchResultFileName);
+    files.emplace_back(folder / kBatchResultFileName, formatBatchResult(*sweep));
+  }
+  cli::addResultRecord(files, folder, record);
+  return files;
+}
+
+}  // namespace pallixcli

@@ -1,0 +1,36 @@
+#pragma once
+// The result folder of one instrument run, as the run commands' `--out DIR` and
+// PallixWin32's "Save result folder" write it: the run's tables (ResultTables.h), a
+// sweep's batchResult.txt, results.nc, then run.json (common/ResultFolder.h) with the photons, every
+// setting, the channels, k and the weighting table a beta run read, and the list of
+// files. One writer for both programs, so that a folder saved by either is repeated byte
+// for byte by `pallix <command> --from-run DIR/run.json`.
+
+#include <filesystem>
+#include <string>
+
+#include "common/ResultFolder.h"
+#include "common/RunRecord.h"
+#include "pallix/engine/RunResults.h"
+#include "pallix/engine/RunSettings.h"
+
+namespace pallixcli {
+
+// The command of `pallix` that runs `mode`: "k", "calibrate", "sweep" or "run".
+const char* commandName(pallix::RunMode mode);
+
+// What a run record keeps of the run besides its result and settings.
+struct RunFolderNotes {
+  bool kComputed = false;          // k came from a k run the command made first
+  std::string weightingFile;       // the weighting file a beta run read ("" for none)
+  std::string weightingTableText;  // its table as read ("" for none)
+};
+
+// The files of the result folder `folder` for `result` of the run `settings`: every
+// table, a sweep's batchResult.txt, results.nc, then run.json from `record` (program, command, seed,
+// threads, times and warnings already in it; the rest is filled here).
+cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const pallix::RunResult& result,
+                                const pallix::RunSettings& settings, const RunFolderNotes& notes,
+                                cli::RunRecord record);
+
+}  // namespace pallixcli
