@@ -161,6 +161,9 @@ std::string longName(const std::string& name) {
       {"distance_m", "distance of the diffuser"},
       {"C_back", "contrast of the target against the background"},
       {"C_ref", "contrast of the target against the reference target"},
+      {"visibility_range_od", "distance at which C_back falls to contrastThreshold, in optical depths"},
+      {"visibility_range_m", "distance at which C_back falls to contrastThreshold"},
+      {"visibility_range_extrapolated", "1 when the visibility range lies beyond the sensors, along the fitted attenuation"},
   };
   const auto found = names.find(name);
   return found == names.end() ? std::string() : found->second;

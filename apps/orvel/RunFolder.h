@@ -15,7 +15,7 @@ namespace orvelcli {
 
 // The files of the result folder `folder` for `results`: every table, results.nc, then
 // run.json from `record` (the program, command, seed, threads, times and warnings already in it;
-// the photons, settings and files are filled here).
+// the photons, settings, files and the visibility range are filled here).
 cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const orvel::VisibilityResults& results,
                                 cli::RunRecord record);
 

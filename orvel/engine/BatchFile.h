@@ -7,8 +7,8 @@
 // ("1.0E-10", "0.016748976535290592"), booleans as "true" / "false", the user
 // phase-function file name as it is. The 51 settings are written in a fixed order;
 // "userPFfile:" only when `pfType` is 6 (imported phase function), so a file has 102
-// lines, or 100 otherwise. A further setting follows only when it differs from its
-// initial value: isCorrelatedSampling.
+// lines, or 100 otherwise. Further settings follow only when they differ from their
+// initial values: isCorrelatedSampling and contrastThreshold.
 //
 // Not in the file: isDisk, nWater, the test and trace switches, bbRatio,
 // nSPFdisplayAngles and the two name tables.

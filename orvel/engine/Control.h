@@ -117,6 +117,13 @@ struct Control {
   // array draws its own streams.
   bool isCorrelatedSampling = true;
 
+  // --- The visibility range. ---
+  // C_back at which the target is no longer seen (VisibilityRange.h). 0.01 is the
+  // liminal contrast of daylight vision, 0.02 as a Weber contrast (L_t - L_b) / L_b
+  // (Blackwell's thresholds, as Duntley used them for seeing under water), in the
+  // measure of C_back = |L_t - L_b| / (L_t + L_b) = C_w / (2 + C_w).
+  double contrastThreshold = 0.01;
+
   bool operator==(const Control&) const = default;
 
   // --- Photon trace (console trace channel). ---

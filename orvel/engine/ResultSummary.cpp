@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "orvel/engine/ResultReport.h"
+#include "orvel/engine/VisibilityRange.h"
 #include "shared/NumberText.h"
 
 namespace orvel {
@@ -31,6 +32,7 @@ std::vector<std::string> resultSummaryLines(const VisibilityResults& results) {
     line += '\t' + (background ? estimateText(row.lBack) : "-");
     lines.push_back(line);
   }
+  if (target && background) lines.push_back(visibilityRangeText(visibilityRange(results)));
   return lines;
 }
 

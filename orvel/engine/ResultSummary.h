@@ -8,7 +8,8 @@
 //   "Main results (estimate ± standard error):"
 //   "r[od]\tC_back(r)\tC_ref(r)\tL_target(r)\tL_back(r)"   (C_ref only with a reference disk)
 //   one line per sensor distance, each estimate as numtext::formatEstimate writes it, "-"
-//   for an array that was not traced.
+//   for an array that was not traced;
+//   the visibility range (visibilityRangeText), when both radiance arrays were traced.
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "orvel/engine/ResultReport.h"
+#include "orvel/engine/VisibilityRange.h"
 #include "shared/NumberText.h"
 
 namespace orvel {
@@ -14,6 +15,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const Estimate kNotTraced{kNaN, kNaN};
 
 std::string number(double value) { return numtext::formatD(value); }
+
+// Columns of sensorRowHeader up to the end of those of contrast.tsv: the place (3), the
+// two contrasts with errors (4), the visibility range in od and m with errors and the
+// mark of extrapolation (5).
+constexpr std::size_t kContrastEnd = 12;
 
 bool traced(const VisibilityResults& results, SensorArrayId array) {
   return !results.sensors[static_cast<std::size_t>(array)].empty();
@@ -121,16 +127,23 @@ std::vector<std::string> sensorRowHeader() {
   std::vector<std::string> header = {"sensor", "r[od]", "r[m]"};
   addColumns(header, "C_back", "1");
   addColumns(header, "C_ref", "1");
+  addColumns(header, "visibility_range", "od");
+  addColumns(header, "visibility_range", "m");
+  header.emplace_back("visibility_range_extrapolated[1]");
   for (const Column& column : kTotals) addColumns(header, column.name, column.unit);
   return header;
 }
 
 std::vector<std::vector<std::string>> sensorRows(const VisibilityResults& results) {
+  const VisibilityRange range = visibilityRange(results);
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < results.control.NSensor; ++i) {
     std::vector<std::string> row = place(results.control, i);
     addEstimate(row, contrastOf(results, SensorArrayId::kRadTarget, SensorArrayId::kRadBackGround, i));
     addEstimate(row, contrastOf(results, SensorArrayId::kRadTarget, SensorArrayId::kRadReferenceTarget, i));
+    addEstimate(row, range.opticalDepth);
+    addEstimate(row, range.metres);
+    row.push_back(range.determined ? number(range.extrapolated ? 1.0 : 0.0) : number(kNaN));
     for (const Column& column : kTotals) addEstimate(row, totalOf(results, column.array, i));
     rows.push_back(std::move(row));
   }
@@ -154,8 +167,8 @@ std::vector<std::pair<std::string, std::string>> resultTables(const VisibilityRe
     }
     return tableText(h, r);
   };
-  return {{"contrast.tsv", columns(3, 7)},
-          {"radiance.tsv", columns(7, header.size())},
+  return {{"contrast.tsv", columns(3, kContrastEnd)},
+          {"radiance.tsv", columns(kContrastEnd, header.size())},
           {"radiance_sensors.tsv", partsTable(results, false)},
           {"irradiance_sensors.tsv", partsTable(results, true)}};
 }

@@ -4,7 +4,11 @@
 // followed by its standard error ("<name>_se"), numbers in the shortest exact decimal
 // form, and "NaN" where a sensor was not traced (its array or its pass was off).
 //
-//   contrast.tsv            one row per sensor distance: C_back and C_ref
+//   contrast.tsv            one row per sensor distance: C_back and C_ref, then the
+//                           run's visibility range (VisibilityRange.h) in od and m with
+//                           its errors and 1 when it was extrapolated beyond the
+//                           sensors (0 when not, NaN when not determined), the same on
+//                           every row
 //   radiance.tsv            one row per sensor distance: the six arrays' totals, in the
 //                           result report's order
 //   radiance_sensors.tsv    one row per radiance array and sensor: the parts of the

@@ -71,6 +71,7 @@ const RangeTable& table() {
       // messages (3.5 to 5, above 1); the dialog's OK stores any number.
       real("JungeCoeff", &Control::JungeCoeff, -kNone, kNone),
       real("realIndex", &Control::realIndex, -kNone, kNone),
+      real("contrastThreshold", &Control::contrastThreshold, 0, 1, true, true),
   });
   return ranges;
 }

@@ -78,7 +78,7 @@ struct Program {
 
 const Program kPrograms[] = {
     {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "pfType=6", "--set", "userPFfile=my.txt",
-                              "--set", "isCorrelatedSampling=false"}},
+                              "--set", "isCorrelatedSampling=false", "--set", "contrastThreshold=0.02"}},
     {PALLIX_PROGRAM, "pallix", {"k", "--no-run", "--write-settings", "s.txt"}},
 };
 

@@ -17,7 +17,7 @@ namespace orvel {
 namespace {
 
 // Settings a batch file holds only when they differ from their initial values.
-constexpr std::array<std::string_view, 1> kWrittenWhenChanged = {"isCorrelatedSampling"};
+constexpr std::array<std::string_view, 2> kWrittenWhenChanged = {"isCorrelatedSampling", "contrastThreshold"};
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -107,10 +107,13 @@ TEST(BatchFileTest, InitialSettingsGiveOneHundredLinesInFileOrder) {
 TEST(BatchFileTest, EstimatorSettingsAreWrittenAfterTheOthersOnlyWhenChanged) {
   Control c;
   c.isCorrelatedSampling = false;
+  c.contrastThreshold = 0.02;
   const std::vector<std::string> lines = splitLines(batchFileText(c));
-  ASSERT_EQ(lines.size(), 102u);
+  ASSERT_EQ(lines.size(), 104u);
   EXPECT_EQ(lines[100], "isCorrelatedSampling:");
   EXPECT_EQ(lines[101], "false");
+  EXPECT_EQ(lines[102], "contrastThreshold:");
+  EXPECT_EQ(lines[103], "0.02");
   EXPECT_EQ(parseBatchText(batchFileText(c), Control{}, "b.txt"), c);
 }
 

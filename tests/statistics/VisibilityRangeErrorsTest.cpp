@@ -1,0 +1,62 @@
+// The visibility range's standard error is honest, within the arrays and beyond them:
+// over many seeds the spread of the range matches its mean reported error.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvel/engine/VisibilityRange.h"
+#include "orvel/engine/VisibilityRun.h"
+
+namespace orvel {
+namespace {
+
+struct Spread {
+  double mean = 0.0, spread = 0.0, meanError = 0.0;
+};
+
+Spread spreadOf(const std::vector<Estimate>& estimates) {
+  Spread s;
+  const double n = static_cast<double>(estimates.size());
+  for (const Estimate& e : estimates) {
+    s.mean += e.value / n;
+    s.meanError += e.error / n;
+  }
+  for (const Estimate& e : estimates) s.spread += (e.value - s.mean) * (e.value - s.mean) / (n - 1.0);
+  s.spread = std::sqrt(s.spread);
+  return s;
+}
+
+TEST(VisibilityRangeErrors, SpreadOverSeedsMatchesTheReportedErrorWithinAndBeyondTheSensors) {
+  // Sensors at 0, 2.5 and 5 od: C_back = 0.45 falls between the last two (C_back is
+  // about 0.63 and 0.3 there), 0.1 beyond them.
+  Control k;
+  k.NSensor = 3;
+  k.radSensorSpacing = 2.5;
+  constexpr int kSeeds = 60;
+  std::vector<Estimate> within, beyond;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    VisibilityResults r = VisibilityRun(k, static_cast<std::uint64_t>(seed)).run();
+    r.control.contrastThreshold = 0.45;
+    const VisibilityRange inside = visibilityRange(r);
+    ASSERT_TRUE(inside.determined && !inside.extrapolated) << seed << " " << inside.reason << " " << inside.opticalDepth.value;
+    within.push_back(inside.opticalDepth);
+    r.control.contrastThreshold = 0.1;
+    const VisibilityRange outside = visibilityRange(r);
+    ASSERT_TRUE(outside.determined && outside.extrapolated) << seed;
+    beyond.push_back(outside.opticalDepth);
+  }
+  for (const auto& [name, estimates] : {std::pair<const char*, const std::vector<Estimate>&>{"within", within},
+                                        std::pair<const char*, const std::vector<Estimate>&>{"beyond", beyond}}) {
+    const Spread s = spreadOf(estimates);
+    RecordProperty(name, std::to_string(s.spread / s.meanError));
+    EXPECT_GT(s.spread / s.meanError, 0.8) << name << ": range " << s.mean;
+    EXPECT_LT(s.spread / s.meanError, 1.25) << name << ": range " << s.mean;
+  }
+}
+
+}  // namespace
+}  // namespace orvel
