@@ -1,11 +1,16 @@
 #include "shared/TextFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -57,6 +62,100 @@ int writeAll(int fd, std::string_view text) {
 // What stands at a path: nothing, a regular file, a folder, or something else.
 enum class Standing { Absent, Regular, Folder, Other };
 
+// The signals that end a command on request (Ctrl-C, kill, a closed terminal).
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// Holds the ending signals back in this thread while it lives: one that comes meanwhile
+// acts when it goes, after a set of files has been written whole (or not at all).
+class SignalHold {
+ public:
+  SignalHold() {
+    const sigset_t set = endingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalHold() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+  // Whether an ending signal waits for the hold to go (one the thread did not already
+  // hold back before: that one belongs to whoever holds it, such as a signal watch).
+  bool signalWaits() const {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+      if (sigismember(&pending, sig) == 1 && sigismember(&previous_, sig) != 1) return true;
+    return false;
+  }
+
+ private:
+  sigset_t previous_{};
+};
+
+// Writes all of `text` to a device, a pipe or a stream of the process, a block at a
+// time once it can take one, so that a reader that stops reading does not hold the
+// command when an ending signal waits; 0 or the error (EINTR for such a signal).
+int writeAllHeld(int fd, std::string_view text, const SignalHold& hold) {
+  constexpr std::size_t kBlock = PIPE_BUF;  // a pipe that polls ready takes this much at once
+  while (!text.empty()) {
+    pollfd ready{fd, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, 100);
+    if (hold.signalWaits()) return EINTR;
+    if (polled < 0 && errno != EINTR) return errno;
+    if (polled <= 0) continue;
+    const int error = writeAll(fd, text.substr(0, kBlock));
+    if (error != 0) return error;
+    text.remove_prefix(std::min(kBlock, text.size()));
+  }
+  return 0;
+}
+
+// The descriptor of this process that `path` names, if it names one: /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N or /proc/<this process>/fd/N, directly or
+// through links. Such a path is the process's own stream (often the shell's redirection
+// to a file): it is written in place, never replaced.
+std::optional<int> ownDescriptor(const fs::path& path) {
+  const auto named = [](const fs::path& p) -> std::optional<int> {
+    const std::string text = p.lexically_normal().string();
+    if (text == "/dev/stdout") return 1;
+    if (text == "/dev/stderr") return 2;
+    const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                     std::string("/proc/thread-self/fd/"), self}) {
+      if (text.rfind(prefix, 0) != 0) continue;
+      const std::string_view number = std::string_view(text).substr(prefix.size());
+      int fd = -1;
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+      if (error == std::errc() && end == number.data() + number.size() && fd >= 0) return fd;
+    }
+    return std::nullopt;
+  };
+  fs::path current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (const auto fd = named(current)) return fd;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec))) return std::nullopt;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) return std::nullopt;
+    current = link.is_absolute() ? link : (current.has_parent_path() ? current.parent_path() : fs::path(".")) / link;
+  }
+  return std::nullopt;
+}
+
+// Refuses a descriptor of the process that is not open for writing.
+void checkOwnDescriptor(const fs::path& path, int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) refuseWrite(path, "the program has no such stream open (" + reasonOf(errno) + ")");
+  const int mode = flags & O_ACCMODE;
+  if (mode != O_WRONLY && mode != O_RDWR) refuseWrite(path, "the program's stream is not open for writing");
+}
+
 Standing standingOf(const fs::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -85,12 +184,6 @@ int openInPlace(const fs::path& target) {
   return fd;
 }
 
-void writeInPlace(const fs::path& shown, const fs::path& target, const std::string& contents) {
-  Descriptor fd(openInPlace(target));
-  if (const int error = writeAll(fd.get(), contents)) refuseWrite(shown, reasonOf(error));
-  if (const int error = fd.close()) refuseWrite(shown, reasonOf(error));
-}
-
 // A temporary file beside a regular target, removed unless it was renamed onto it.
 class TemporaryFile {
  public:
@@ -101,8 +194,9 @@ class TemporaryFile {
     struct stat existing {};
     const bool replaces = ::stat(target.c_str(), &existing) == 0;
     for (int attempt = 0;; ++attempt) {
-      path_ = folderOf(target) / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(counter++));
+      // A short name of its own, so that a target whose name is as long as a name may be
+      // still has a temporary file.
+      path_ = folderOf(target) / (".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
       const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
       if (fd >= 0) {
         fd_ = std::make_unique<Descriptor>(fd);
@@ -172,6 +266,10 @@ fs::path writeTarget(const fs::path& path) {
 }
 
 void checkWritable(const fs::path& path) {
+  if (const auto fd = ownDescriptor(path)) {
+    checkOwnDescriptor(path, *fd);
+    return;
+  }
   const fs::path target = writeTarget(path);
   switch (standingOf(target)) {
     case Standing::Folder:
@@ -184,6 +282,7 @@ void checkWritable(const fs::path& path) {
       std::error_code ec;
       const fs::path folder = folderOf(target);
       if (!fs::is_directory(folder, ec)) refuseWrite(path, "no folder " + folder.string());
+      const SignalHold hold;              // a stop now leaves no probe behind
       TemporaryFile probe(path, target);  // removed again when it goes
       return;
     }
@@ -198,17 +297,27 @@ void writeTextFilesAtomically(const std::vector<std::pair<fs::path, std::string>
   struct InPlace {
     const fs::path* shown;
     fs::path target;
+    int fd;  // a descriptor of the process, or -1: the target is opened
     const std::string* contents;
   };
+  // Ctrl-C and its kind wait until the set is written, or until its temporary files are
+  // gone again: a stopped command leaves each file old or new, the set never mixed, and
+  // nothing beside them. The hold goes after the temporary files.
+  const SignalHold hold;
   std::vector<std::unique_ptr<TemporaryFile>> temporaries;
   std::vector<InPlace> inPlace;
   for (const auto& [path, contents] : files) {
+    if (const auto fd = ownDescriptor(path)) {
+      checkOwnDescriptor(path, *fd);
+      inPlace.push_back({&path, path, *fd, &contents});
+      continue;
+    }
     const fs::path target = writeTarget(path);
     switch (standingOf(target)) {
       case Standing::Folder:
         refuseWrite(path, "it is a folder");
       case Standing::Other:
-        inPlace.push_back({&path, target, &contents});
+        inPlace.push_back({&path, target, -1, &contents});
         break;
       case Standing::Absent:
       case Standing::Regular: {
@@ -220,7 +329,13 @@ void writeTextFilesAtomically(const std::vector<std::pair<fs::path, std::string>
       }
     }
   }
-  for (const InPlace& file : inPlace) writeInPlace(*file.shown, file.target, *file.contents);
+  for (const InPlace& file : inPlace) {
+    Descriptor opened(file.fd < 0 ? openInPlace(file.target) : -1);
+    const int fd = file.fd < 0 ? opened.get() : file.fd;
+    if (const int error = writeAllHeld(fd, *file.contents, hold))
+      refuseWrite(*file.shown, error == EINTR ? "interrupted" : reasonOf(error));
+    if (const int error = opened.close()) refuseWrite(*file.shown, reasonOf(error));
+  }
   for (auto& temporary : temporaries) temporary->commit();
 }
 
@@ -230,24 +345,55 @@ std::string readTextFile(const fs::path& path, std::size_t maxBytes) {
   };
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw refuse(FileReadError::Kind::NotFound, "it is a folder");
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  // Opened without waiting: a named pipe nobody writes to would otherwise hold the open
+  // for ever.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) throw refuse(FileReadError::Kind::NotFound, reasonOf(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw refuse(FileReadError::Kind::Unreadable, reasonOf(errno));
+  if (S_ISDIR(info.st_mode)) throw refuse(FileReadError::Kind::NotFound, "it is a folder");
+  const bool pipe = S_ISFIFO(info.st_mode);
+  // A regular file, a device or a pipe that already holds text is read with waiting;
+  // a pipe is first asked without: nothing written and no writer means none will come.
+  const auto wait = [&fd] {
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  };
+  if (!pipe) wait();
   std::string text;
   char buffer[65536];
+  bool first = true;
   while (true) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN && pipe) {  // a writer, nothing written yet
+        wait();
+        continue;
+      }
       throw refuse(FileReadError::Kind::Unreadable, reasonOf(errno));
     }
-    if (got == 0) break;
+    if (got == 0) {
+      if (pipe && first) throw refuse(FileReadError::Kind::Unreadable, "it is a named pipe that nothing writes to");
+      break;
+    }
+    if (pipe && first) wait();
+    first = false;
     if (text.size() + static_cast<std::size_t>(got) > maxBytes) {
       throw refuse(FileReadError::Kind::TooLarge,
                    "it is larger than " + std::to_string(maxBytes) + " bytes, more than a text file of the programs holds");
     }
     text.append(buffer, static_cast<std::size_t>(got));
   }
+  // A byte-order mark, which some editors put at the start of a UTF-8 file, is no text.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   return text;
+}
+
+bool canOpenForReading(const fs::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 std::optional<std::size_t> firstOverlongLine(std::string_view text, std::size_t maxLength) {

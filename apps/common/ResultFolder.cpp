@@ -18,6 +18,10 @@ void checkResultFolder(const fs::path& folder) {
     if (fs::exists(folder, ec)) {
       if (!fs::is_directory(folder, ec)) throw CommandFailure("--out " + folder.string() + ": it is not a folder");
       checkWritable(folder / "run.json");
+    } else if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+      // A link to nothing: the folder cannot be made where the link stands.
+      throw CommandFailure("--out " + folder.string() + ": it is a link to " + fs::read_symlink(folder, ec).string() +
+                           ", which does not exist");
     } else {
       // A new folder: its parent must take it.
       checkWritable(folder);

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <ctime>
+#include <iostream>
 
 #include "common/CommandLine.h"
 #include "common/Version.h"
@@ -81,14 +82,20 @@ std::string runRecordJson(const RunRecord& record) {
   return json.text();
 }
 
-RecordedRun readRunRecord(const std::string& path, const std::string& program) {
-  const auto refuse = [&path](const std::string& why) { return CommandFailure("--from-run " + path + ": " + why); };
+RecordedRun readRunRecord(const std::string& path, const std::string& program, const std::string& command,
+                          const std::vector<std::string>& settingNames) {
   std::string text;
   try {
     text = readTextFile(path);
   } catch (const FileReadError& e) {
     throw CommandFailure(std::string("--from-run: ") + e.what());
   }
+  return parseRunRecord(text, path, program, command, settingNames);
+}
+
+RecordedRun parseRunRecord(std::string_view text, const std::string& path, const std::string& program,
+                           const std::string& command, const std::vector<std::string>& settingNames) {
+  const auto refuse = [&path](const std::string& why) { return CommandFailure("--from-run " + path + ": " + why); };
   RecordedRun run;
   try {
     run.document = parseJson(text);
@@ -99,6 +106,19 @@ RecordedRun readRunRecord(const std::string& path, const std::string& program) {
   if (recordedProgram == nullptr || recordedProgram->text != program)
     throw refuse("not a run record of " + program);
   run.program = program;
+  const JsonValue* recordedCommand = run.document.find("command");
+  if (recordedCommand == nullptr || recordedCommand->kind != JsonValue::Kind::String)
+    throw refuse("the record names no command");
+  if (recordedCommand->text != command)
+    throw refuse("a record of `" + program + " " + recordedCommand->text + "`, not of `" + program + " " + command +
+                 "`");
+  const JsonValue* recordedVersion = run.document.find("version");
+  const std::string versionText = recordedVersion != nullptr && recordedVersion->kind == JsonValue::Kind::String
+                                      ? "version " + recordedVersion->text
+                                      : "no known version";
+  if (recordedVersion == nullptr || recordedVersion->text != version())
+    std::cerr << program << ": warning: --from-run " << path << ": recorded by " << versionText << ", this is version "
+              << version() << "; the run may not give the same numbers" << std::endl;
   const JsonValue* seed = run.document.find("seed");
   if (seed == nullptr || seed->kind != JsonValue::Kind::Number) throw refuse("no seed");
   run.seed = parseSeed(seed->text);
@@ -110,6 +130,18 @@ RecordedRun readRunRecord(const std::string& path, const std::string& program) {
       throw refuse("setting " + name + " is not a single value");
     run.settings.emplace_back(name, value.text);
   }
+  // A record holds every setting: one without some would run with initial values in
+  // their place, which is not the run recorded.
+  std::string missing;
+  std::size_t missingCount = 0;
+  for (const std::string& name : settingNames) {
+    if (settings->find(name) != nullptr) continue;
+    if (++missingCount <= 5) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (missingCount > 0)
+    throw refuse("the settings lack " + missing +
+                 (missingCount > 5 ? " and " + std::to_string(missingCount - 5) + " more" : "") +
+                 " (a run record holds every setting)");
   return run;
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,9 +79,16 @@ struct RecordedRun {
   JsonValue document;                                         // the whole record, for the command's options
 };
 
-// Reads `path` as a run.json of `program`; raises CommandFailure naming the file on any
-// problem (unreadable, not JSON, another program's record, no settings or seed).
-RecordedRun readRunRecord(const std::string& path, const std::string& program);
+// Reads `path` as a run.json of `program command` that holds every one of
+// `settingNames`; raises CommandFailure naming the file and the problem (unreadable, not
+// JSON, another program's or another command's record, no seed, no settings or some
+// missing). A record of another version is read with a warning on standard error.
+RecordedRun readRunRecord(const std::string& path, const std::string& program, const std::string& command,
+                          const std::vector<std::string>& settingNames);
+
+// The same for the text of a run.json read from `path`.
+RecordedRun parseRunRecord(std::string_view text, const std::string& path, const std::string& program,
+                           const std::string& command, const std::vector<std::string>& settingNames);
 
 // The threads a run with `requested` threads (0: every core) traces on.
 int threadsUsed(int requested);

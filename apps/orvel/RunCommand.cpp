@@ -90,9 +90,12 @@ void perform(const RunOptions& options) {
 
   const std::uint64_t seed = cli::runSeed(givenSeed);
 
-  // Ctrl-C asks the run to stop; it then ends between chunks of photons.
+  // Ctrl-C asks the run to stop; it then ends within a few thousand photon steps. Once
+  // the run has completed, the watch goes: the files are then written whole before a
+  // signal acts (TextFile.h).
   std::stop_source stopSource;
-  cli::InterruptWatch watch([&stopSource] { stopSource.request_stop(); });
+  std::optional<cli::InterruptWatch> watch;
+  watch.emplace([&stopSource] { stopSource.request_stop(); });
   const auto started = std::chrono::system_clock::now();
   const auto startedSteady = std::chrono::steady_clock::now();
 
@@ -123,8 +126,9 @@ void perform(const RunOptions& options) {
     run.runVisibility();
   } catch (const RunStopped&) {
     bar.finish();
-    throw cli::Interrupted(watch.signal() != 0 ? watch.signal() : SIGINT);
+    throw cli::Interrupted(watch->signal() != 0 ? watch->signal() : SIGINT);
   }
+  watch.reset();
   const VisibilityResults& results = *run.results();
   for (const std::string& line : runConsoleLines(results)) out << line << '\n';
   if (!options.quiet)

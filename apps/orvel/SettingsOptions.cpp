@@ -8,6 +8,7 @@ namespace orvelcli {
 using namespace orvel;
 
 void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
+  options.command = command.get_name();
   command.add_option("--settings,--batch", options.settingsFile,
                      "settings file: pairs of lines \"key:\" and value, as --write-settings and the batch-save "
                      "command write (lines starting with # are comments); `orvel settings` lists the keys");
@@ -24,7 +25,9 @@ StartingSettings settingsFrom(const SettingsOptions& options) {
   StartingSettings start;
   Control& control = start.control;
   if (!options.fromRun.empty()) {
-    const cli::RecordedRun recorded = cli::readRunRecord(options.fromRun, "orvel");
+    std::vector<std::string> names;
+    for (const cli::RecordedValue& value : recordedSettings(Control{})) names.push_back(value.name);
+    const cli::RecordedRun recorded = cli::readRunRecord(options.fromRun, "orvel", options.command, names);
     for (const auto& [name, value] : recorded.settings) {
       try {
         if (name == "isDisk") {
@@ -38,6 +41,7 @@ StartingSettings settingsFrom(const SettingsOptions& options) {
       }
     }
     start.recordedSeed = recorded.seed;
+    start.recorded = recorded.document;
   }
   try {
     if (!options.settingsFile.empty()) control = readBatchFile(options.settingsFile, control);

@@ -24,6 +24,7 @@ struct SettingsOptions {
   std::string pfFile;
   bool sphere = false;
   std::string fromRun;
+  std::string command;  // the command the options belong to ("run", "sweep")
 };
 
 void addSettingsOptions(CLI::App& command, SettingsOptions& options);
@@ -31,6 +32,7 @@ void addSettingsOptions(CLI::App& command, SettingsOptions& options);
 struct StartingSettings {
   orvel::Control control;
   std::optional<std::uint64_t> recordedSeed;  // the seed of --from-run
+  cli::JsonValue recorded;                     // the whole record of --from-run (null without)
 };
 
 // Raises cli::CommandFailure naming the option and the problem.

@@ -63,11 +63,10 @@ struct Point {
 };
 
 // The --vary texts: given, or recorded in --from-run's run.json.
-std::vector<std::string> varyTexts(const SweepOptions& options) {
+std::vector<std::string> varyTexts(const SweepOptions& options, const orvelcli::StartingSettings& start) {
   if (!options.vary.empty() || options.settings.fromRun.empty()) return options.vary;
-  const cli::RecordedRun recorded = cli::readRunRecord(options.settings.fromRun, "orvel");
   std::vector<std::string> texts;
-  if (const cli::JsonValue* vary = recorded.document.find("vary"))
+  if (const cli::JsonValue* vary = start.recorded.find("vary"))
     for (const cli::JsonValue& item : vary->items) texts.push_back(item.text);
   return texts;
 }
@@ -81,7 +80,7 @@ std::string columnName(const std::string& key) {
 void perform(const SweepOptions& options) {
   const int threads = cli::threadCount(options.threads, "orvel");
   const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
-  const std::vector<std::string> vary = varyTexts(options);
+  const std::vector<std::string> vary = varyTexts(options, start);
   if (vary.empty()) throw cli::CommandFailure("sweep: give at least one --vary KEY=LIST or KEY=START:STOP:STEP");
   std::vector<orvelcli::SweepAxis> axes;
   for (const std::string& text : vary) axes.push_back(orvelcli::parseSweepAxis(text));
@@ -108,7 +107,8 @@ void perform(const SweepOptions& options) {
   if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
 
   std::stop_source stopSource;
-  cli::InterruptWatch watch([&stopSource] { stopSource.request_stop(); });
+  std::optional<cli::InterruptWatch> watch;  // while the points are traced
+  watch.emplace([&stopSource] { stopSource.request_stop(); });
   const auto started = std::chrono::system_clock::now();
   const auto startedSteady = std::chrono::steady_clock::now();
   cli::RunProgress bar(!options.quiet);
@@ -147,7 +147,7 @@ void perform(const SweepOptions& options) {
       throw cli::CommandFailure(where + ": " + error.describe());
     } catch (const RunStopped&) {
       bar.finish();
-      throw cli::Interrupted(watch.signal() != 0 ? watch.signal() : SIGINT);
+      throw cli::Interrupted(watch->signal() != 0 ? watch->signal() : SIGINT);
     }
     done += VisibilityRun::totalSensors(point.control);
     photons += run.getPhotonCount();
@@ -164,6 +164,7 @@ void perform(const SweepOptions& options) {
       table += tabJoined(line) + '\n';
     }
   }
+  watch.reset();
   bar.finish();
   std::cout << table << std::flush;
 

@@ -9,7 +9,6 @@
 // normalised table, when the message is a warning on standard error. A file error names
 // the file.
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "pallix/engine/Control.h"
 #include "pallix/engine/PhaseTables.h"
 #include "shared/NumberText.h"
+#include "shared/TextFile.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void draw(const PhaseOptions& options) {
   if (options.type == 5 || options.type == 6) {
     if (options.type == 6) {
       if (options.file.empty()) throw cli::CommandFailure("type 6 (Import  from  PF  file) needs --file PATH");
-      if (!std::ifstream(options.file))
+      if (!canOpenForReading(options.file))
         throw cli::CommandFailure("I/O error in reading phase function! (cannot read " + options.file + ")");
     }
     const std::string file = options.type == 5 ? petzoldFileName() : options.file;

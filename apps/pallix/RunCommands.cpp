@@ -108,7 +108,7 @@ Start startFor(RunCommand command, const RunOptions& options) {
   Start start;
   Control& control = start.control;
   if (!options.fromRun.empty()) {
-    start.recorded = cli::readRunRecord(options.fromRun, "pallix");
+    start.recorded = cli::readRunRecord(options.fromRun, "pallix", commandName(command), pallixcli::settingNames());
     try {
       for (const auto& [name, value] : start.recorded->settings) pallixcli::applySetting(control, name, value);
     } catch (const cli::CommandFailure& e) {

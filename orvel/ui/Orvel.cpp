@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -70,8 +72,15 @@ QString buttonStyle(double t) {
       .arg(background.name(), text.name(), border.name(), pressed.name(), disabledText.name());
 }
 
+// A picture file of the window; none (an empty name) when something other than a
+// regular file stands there, which a load would wait on for ever (a named pipe).
 QString dataFile(const char* name) {
-  return QString::fromStdString(resolveDataFile(name).string());
+  const std::filesystem::path path = resolveDataFile(name);
+  if (const std::string why = notRegularFileReason(path); !why.empty()) {
+    std::cerr << "OrvelWin: " << path.string() << " not shown: " << why << std::endl;
+    return {};
+  }
+  return QString::fromStdString(path.string());
 }
 
 }  // namespace

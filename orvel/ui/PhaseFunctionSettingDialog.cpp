@@ -14,7 +14,6 @@
 #include <array>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -229,7 +228,7 @@ void PhaseFunctionSettingDialog::chooseType(int pfType) {
     if (picked.isEmpty()) return;
     userFile_ = picked;
     const std::filesystem::path path = picked.toStdString();
-    if (!std::ifstream(path).is_open()) return;  // a file that cannot be opened: nothing more
+    if (!canOpenForReading(path)) return;  // a file that cannot be opened: nothing more
     const std::string runName = runFileName(path);
     if (readPhaseFunctionFile(kFileType, runName, picked)) settings_.userPFfile = runName;
   }

@@ -14,6 +14,8 @@
 #include <QToolButton>
 
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -50,7 +52,16 @@ const QString kBatchMessage = QStringLiteral("You must review or adjust batch ru
 const QString kBusyMessage =
     QStringLiteral("A run is in progress.  Wait until it ends, or cancel it, before starting another one.");
 
-QString dataFile(const char* name) { return QString::fromStdString(resolveDataFile(name).string()); }
+// A picture file of the window; none (an empty name) when something other than a
+// regular file stands there, which a load would wait on for ever (a named pipe).
+QString dataFile(const char* name) {
+  const std::filesystem::path path = resolveDataFile(name);
+  if (const std::string why = notRegularFileReason(path); !why.empty()) {
+    std::cerr << "PallixWin32: " << path.string() << " not shown: " << why << std::endl;
+    return {};
+  }
+  return QString::fromStdString(path.string());
+}
 
 QIcon picture(const char* name) { return QIcon(dataFile(name)); }
 

@@ -8,13 +8,13 @@
 #include <QStringList>
 
 #include <exception>
-#include <fstream>
 #include <string_view>
 #include <utility>
 
 #include "pallix/ui/DialogFields.h"
 #include "pallix/ui/PreparationProgress.h"
 #include "pallix/ui/UserPrompts.h"
+#include "shared/TextFile.h"
 #include "shared/ui/FieldText.h"
 #include "shared/ui/PlacedControls.h"
 #include "shared/ui/PolarPlotWindow.h"
@@ -139,7 +139,7 @@ void PhaseFunctionSetting::chooseType(int pfType) {
     const QString picked = prompts_.openFileName(this, QStringLiteral("Load Phase Function File"), ".");
     if (picked.isEmpty()) return;
     userFile_ = picked;
-    if (!std::ifstream(picked.toStdString()).is_open()) {
+    if (!canOpenForReading(picked.toStdString())) {
       showMessage(kCannotOpen);
       return;
     }

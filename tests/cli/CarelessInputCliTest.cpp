@@ -301,4 +301,77 @@ TEST(CarelessInput, SettingsFilesAndSeriesAreReadAlikeAndReadBack) {
   EXPECT_EQ(w0, (std::vector<std::string>{"c\tw0", "1.0\t0.1", "1.0\t0.2", "1.0\t0.3"}));
 }
 
+// Result files go where the user put them, whole, under any name a folder takes, and
+// the run record stays JSON whatever bytes the command line holds.
+TEST(CarelessInput, ResultFilesGoWhereTheUserPutThem) {
+  TempDir dir;
+  // --save /dev/stdout with standard output sent to a file: the report joins the
+  // console lines in that file (the shell's file is not replaced by the report alone).
+  const std::vector<std::string> run = with({"run"}, kSmallOrvel);
+  const ProgramResult plain = runProgram(ORVEL_PROGRAM, run, dir.path());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const ProgramResult toStdout = runProgram(ORVEL_PROGRAM, with(run, {"--save", "/dev/stdout"}), dir.path());
+  ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out.rfind(plain.out, 0), 0u) << "the console lines come first";
+  EXPECT_GT(toStdout.out.size(), plain.out.size()) << "then the report";
+
+  // A file name of 250 bytes (a folder takes 255) is written, and nothing beside it.
+  const std::string longName(250, 'r');
+  const ProgramResult longSave = runProgram(ORVEL_PROGRAM, with(run, {"--save", longName}), dir.path());
+  EXPECT_EQ(longSave.status, 0) << longSave.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / longName));
+
+  // --out through a link to nothing is refused before anything is traced.
+  fs::create_symlink("nowhere/result", dir / "dangling");
+  const ProgramResult dangling = runProgram(PALLIX_PROGRAM, with({"k", "--out", "dangling"}, kSmallPallix), dir.path());
+  EXPECT_EQ(dangling.status, 1);
+  EXPECT_TRUE(isOneLine(dangling.err)) << dangling.err;
+  EXPECT_NE(dangling.err.find("--out dangling: it is a link to nowhere/result, which does not exist"), std::string::npos)
+      << dangling.err;
+  EXPECT_EQ(dangling.out, "");
+
+  // A folder name that is not UTF-8: run.json replaces the stray byte.
+  const std::string latin1 = "r\xE9sultat";
+  const ProgramResult named = runProgram(PALLIX_PROGRAM, with({"k", "--out", latin1}, kSmallPallix), dir.path());
+  ASSERT_EQ(named.status, 0) << named.err;
+  const std::string json = readWholeFile(dir / latin1 / "run.json");
+  EXPECT_EQ(json.find('\xE9'), std::string::npos);
+  EXPECT_NE(json.find("r\\ufffdsultat"), std::string::npos) << json;
+}
+
+// The readers of settings, tables and pictures neither wait on a named pipe nobody
+// writes to nor stumble on the byte-order mark an editor may put first.
+TEST(CarelessInput, ReadersDoNotWaitOnPipesAndSkipAByteOrderMark) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+  };
+  const Case pipes[] = {
+      {ORVEL_PROGRAM, {"run", "--settings", "pipe"}},
+      {PALLIX_PROGRAM, {"k", "--settings", "pipe"}},
+      {PALLIX_PROGRAM, {"run", "--channels", "beta", "--weighting", "pipe"}},
+      {ORVEL_PROGRAM, {"run", "--pf-file", (dir / "pipe").string()}},
+      {PALLIX_PROGRAM, {"phase", "--type", "6", "--file", "pipe"}},
+  };
+  for (const Case& c : pipes) {
+    const ProgramResult r = runProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1] << ": " << r.err;
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("pipe"), std::string::npos) << r.err;
+  }
+
+  std::ofstream(dir / "marked.txt") << "\xEF\xBB\xBF" << "Nphoton:\n1234\n";
+  const Case marked[] = {
+      {ORVEL_PROGRAM, {"run", "--settings", "marked.txt", "--no-run", "--write-settings", "orvel.txt"}},
+      {PALLIX_PROGRAM, {"k", "--settings", "marked.txt", "--no-run", "--write-settings", "pallix.txt"}},
+  };
+  for (const Case& c : marked) {
+    const ProgramResult r = runProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readWholeFile(dir / c.args.back()).find("Nphoton:\n1234\n"), std::string::npos) << c.args.back();
+  }
+}
+
 }  // namespace

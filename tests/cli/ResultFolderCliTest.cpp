@@ -183,6 +183,55 @@ TEST(ResultFolders, ARunRepeatedFromItsRunRecordGivesIdenticalTables) {
   }
 }
 
+// --from-run takes a whole record of the same command; one of another version is taken
+// with a warning.
+TEST(ResultFolders, ARunIsRepeatedOnlyFromAWholeRecordOfItsOwnCommand) {
+  TempDir dir;
+  ASSERT_EQ(runProgram(PALLIX_PROGRAM, {"k", "--quiet", "--set", "Nphoton=1000", "--seed", "2", "--out", "k"}, dir.path())
+                .status,
+            0);
+  ASSERT_EQ(runProgram(ORVEL_PROGRAM,
+                       {"run", "--quiet", "--set", "Nphoton=200", "--set", "NSensor=1", "--seed", "2", "--out", "o"},
+                       dir.path())
+                .status,
+            0);
+  const std::string k = readWholeFile(dir / "k" / "run.json");
+  const auto edited = [&dir](const std::string& name, std::string text, const std::string& from,
+                             const std::string& to) {
+    const std::size_t at = text.rfind(from);  // the settings come last
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::ofstream(dir / name) << text;
+    return name;
+  };
+  const std::string halfSettings = edited("half.json", k, "\"Nphoton\":", "\"NphotonGone\":");
+  const std::string otherVersion = edited("version.json", k, "\"version\": \"", "\"version\": \"0.0.0-other");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {PALLIX_PROGRAM, {"calibrate", "--from-run", "k/run.json"}, 1,
+       "--from-run k/run.json: a record of `pallix k`, not of `pallix calibrate`"},
+      {ORVEL_PROGRAM, {"sweep", "--vary", "w0=0.5", "--from-run", "o/run.json"}, 1,
+       "a record of `orvel run`, not of `orvel sweep`"},
+      {PALLIX_PROGRAM, {"k", "--from-run", halfSettings}, 1, "the settings lack Nphoton"},
+      {PALLIX_PROGRAM, {"k", "--from-run", otherVersion}, 0, "recorded by version 0.0.0-other"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.emplace_back("--quiet");
+    const ProgramResult r = runProgram(c.program, args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.status != 0) {
+      EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    }
+  }
+}
+
 // A sweep's point is the run of its settings with the seed the table records for it.
 TEST(ResultFolders, EachSweepPointIsTheRunOfItsSettingsAndRecordedSeed) {
   TempDir dir;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
 #include <optional>
 
 #include "support/RunProgram.h"
@@ -174,7 +177,9 @@ TEST(TextFile, SeveralFilesAreWrittenTogetherOrNotAtAll) {
 TEST(TextFile, ReadsAreBoundedAndNameWhatFailed) {
   TempDir dir;
   std::ofstream(dir / "small.txt") << "12345\n";
+  std::ofstream(dir / "marked.txt") << "\xEF\xBB\xBF" << "12345\n";
   fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   struct Case {
     const char* what;
     fs::path path;
@@ -187,6 +192,8 @@ TEST(TextFile, ReadsAreBoundedAndNameWhatFailed) {
       {"a device without end", "/dev/zero", kMaxTextFileBytes, FileReadError::Kind::TooLarge},
       {"a missing file", dir / "missing.txt", kMaxTextFileBytes, FileReadError::Kind::NotFound},
       {"a folder", dir / "folder", kMaxTextFileBytes, FileReadError::Kind::NotFound},
+      {"a named pipe nothing writes to", dir / "pipe", kMaxTextFileBytes, FileReadError::Kind::Unreadable},
+      {"a UTF-8 file with a byte-order mark", dir / "marked.txt", kMaxTextFileBytes, std::nullopt},
   };
   for (const Case& c : cases) {
     try {
@@ -201,4 +208,84 @@ TEST(TextFile, ReadsAreBoundedAndNameWhatFailed) {
   // Lines: the first one longer than the limit is named.
   EXPECT_EQ(firstOverlongLine("ab\r\nabc\nabcd\n", 3), 3u);
   EXPECT_EQ(firstOverlongLine("ab\r\nabc\r\n", 3), std::nullopt);
+}
+
+TEST(TextFile, TheProcessOwnStreamsAreWrittenInPlace) {
+  // `--save /dev/stdout > out.txt`: the shell's file stays the file it opened, and the
+  // text goes where the stream stands.
+  TempDir dir;
+  const fs::path shellFile = dir / "out.txt";
+  const int fd = ::open(shellFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "before\n", 7), 7);
+  const auto inode = [](const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+  };
+  const auto before = inode(shellFile);
+  for (const std::string& name : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+    checkWritable(name);
+    writeTextFileAtomically(name, name + "\n");
+  }
+  ::close(fd);
+  EXPECT_EQ(inode(shellFile), before);
+  EXPECT_EQ(readWholeFile(shellFile),
+            "before\n/dev/fd/" + std::to_string(fd) + "\n/proc/self/fd/" + std::to_string(fd) + "\n");
+  EXPECT_EQ(entriesIn(dir.path()), 1);
+  // A stream the program reads only is refused, before and at the write.
+  const int readOnly = ::open(shellFile.c_str(), O_RDONLY);
+  ASSERT_GE(readOnly, 0);
+  const std::string name = "/dev/fd/" + std::to_string(readOnly);
+  EXPECT_THROW(checkWritable(name), FileWriteError);
+  EXPECT_THROW(writeTextFileAtomically(name, "x"), FileWriteError);
+  ::close(readOnly);
+}
+
+TEST(TextFile, ANameAsLongAsAFolderTakesIsWritten) {
+  TempDir dir;
+  const fs::path longest = dir / std::string(255, 'n');
+  checkWritable(longest);
+  writeTextFileAtomically(longest, "text\n");
+  writeTextFileAtomically(longest, "again\n");
+  EXPECT_EQ(readWholeFile(longest), "again\n");
+  EXPECT_EQ(entriesIn(dir.path()), 1);
+}
+
+TEST(TextFile, ASignalWhileASetIsWrittenLeavesItOldAndNothingBeside) {
+  // A reader of a pipe in the set that stops reading holds the write; Ctrl-C or SIGTERM
+  // then ends it: the regular files keep their old text, no temporary file stays, and
+  // the signal acts.
+  for (const int sig : {SIGINT, SIGTERM}) {
+    TempDir dir;
+    std::ofstream(dir / "weighting.txt") << "old weighting\n";
+    std::ofstream(dir / "calibration.tsv") << "old table\n";
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        writeTextFilesAtomically({{dir / "weighting.txt", "new weighting\n"},
+                                  {dir / "pipe", std::string(std::size_t{1} << 20, 'x')},
+                                  {dir / "calibration.tsv", "new table\n"}});
+      } catch (const FileWriteError&) {
+        ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    // The pipe takes its first block; the child then waits for the reader.
+    char block[4096];
+    while (::read(reader, block, sizeof block) <= 0) ::usleep(1000);
+    ::kill(child, sig);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(reader);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(readWholeFile(dir / "weighting.txt"), "old weighting\n");
+    EXPECT_EQ(readWholeFile(dir / "calibration.tsv"), "old table\n");
+    EXPECT_EQ(entriesIn(dir.path()), 3) << "signal " << sig;
+  }
 }
