@@ -16,7 +16,8 @@
 // run reports progress. The team's threads run ahead of the merged chunks by at most a
 // fixed window, so memory does not grow with the number of chunks.
 //
-// A stop request lets the chunks in progress finish, merges nothing more and raises
+// A stop request lets the chunks in progress finish (a photon loop ends its chunk at
+// its next look at the request, StopPoll.h), merges nothing more and raises
 // RunStopped. An exception thrown by work(i) stops the team in the same way and is
 // raised again on the calling thread (that of the lowest failing i). With one thread the
 // chunks are traced on the calling thread itself, one after another, with the stop

@@ -3,8 +3,9 @@
 //
 //   progress  (done, total) units of work, called on the thread that runs the run,
 //             never from inside its parallel tracing
-//   stop      a stop request; the run checks it between chunks and then ends by
-//             raising RunStopped, having written nothing
+//   stop      a stop request; the run's photon loops look at it every few thousand
+//             steps (StopPoll.h) and the run then ends by raising RunStopped, having
+//             written nothing
 //   warning   the library's warnings and diagnostics ("Warning in Romberg integral:
 //             Too many steps.", ...)
 //   message   notes of the run for its user (a weighting file that did not load, ...)

@@ -202,7 +202,8 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     photon.setPhotonDebug(trace);
     if (scatteringSetup.isEnabled()) photon.getScatteringTest() = scatteringSetup;
     tracer.runSingleSensor(scene.getSensor(array, static_cast<int>(s)), first,
-                           std::min<std::int64_t>(kPhotonsPerChunk, nphoton - first), rng, photon, tally);
+                           std::min<std::int64_t>(kPhotonsPerChunk, nphoton - first), rng, photon, tally,
+                           StopPoll(context_.stop));
     tally.scatteringTest = std::move(photon.getScatteringTest());
     return tally;
   };

@@ -115,6 +115,15 @@ void VisibilityScene::buildObjects(std::uint64_t seed) {
   // Target and reference objects, facing the sensors.
   const Vec3 facing{-d[0], -d[1], -d[2]};
   const double radius = k.targetRadius * cp;
+  // Lengths that overflow (a radius of 1e308 m puts the side arrays an infinite distance
+  // away) leave positions that are not numbers, which every hit test then takes for a
+  // hit: such a scene cannot be traced.
+  const auto finite = [](const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); };
+  if (!std::isfinite(radius) || !finite(targetCenter_) || !finite(backGroundCenter_) || !finite(referenceCenter_)) {
+    throw VisibilityRunError("the scene is too large to compute: targetRadius " + numtext::formatD(k.targetRadius) +
+                             " m x sensorArrayDistance " + numtext::formatD(k.sensorArrayDistance) +
+                             " (and c) put the target or the side arrays beyond the largest length a number holds");
+  }
   Random setup = Random::stream(seed, {kSetupStreamKey, 0});
   if (k.isDisk) {
     auto disk = std::make_unique<DiskTarget>(radius, k.targetAlbedo, facing, targetCenter_, k, setup);

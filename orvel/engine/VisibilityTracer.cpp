@@ -24,7 +24,7 @@ constexpr int kMaxStepsOutside = 1000;
 }  // namespace
 
 void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count,
-                                       Random& rng, Photon& photon, ChunkTally& tally) const {
+                                       Random& rng, Photon& photon, ChunkTally& tally, StopPoll stop) const {
   // Both objects are of one kind and the phase function is of one form: the loop is
   // compiled for them, so the hit tests, the draws and the values are direct calls.
   const bool isDisk = scene_.getControl().isDisk;
@@ -32,11 +32,11 @@ void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstP
     if (isDisk) {
       tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
                    static_cast<const DiskTarget*>(scene_.getTestedTarget()),
-                   static_cast<const DiskTarget*>(scene_.getTestedReference()), kernel);
+                   static_cast<const DiskTarget*>(scene_.getTestedReference()), kernel, stop);
     } else {
       tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
                    static_cast<const SphereTarget*>(scene_.getTestedTarget()),
-                   static_cast<const SphereTarget*>(scene_.getTestedReference()), kernel);
+                   static_cast<const SphereTarget*>(scene_.getTestedReference()), kernel, stop);
     }
   });
 }
@@ -54,7 +54,7 @@ template <class TargetT>
 template <class TargetT, class KernelT>
 void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng,
                                     Photon& photon, ChunkTally& tally, const TargetT* target,
-                                    const TargetT* reference, const KernelT& kernel) const {
+                                    const TargetT* reference, const KernelT& kernel, StopPoll& stop) const {
   const Control& control = scene_.getControl();
   const double w0 = scene_.getWater().w0;
   const InfiniteHorizonBoundary& boundary = scene_.getBoundary();
@@ -71,6 +71,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
     if (trace) [[unlikely]] Control::writePhotonInfo(std::to_string(i) + " th photon launched!", photon);
     int stepsOutside = 0;
     while (true) {
+      stop.step();
       // A free path of tau optical depths is tau engine units.
       const double tau = HomogeneousWater::getFreePathLength(rng);
       photon.updatePosition(tau);

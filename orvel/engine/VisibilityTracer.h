@@ -32,6 +32,7 @@
 #include "orvel/engine/Sensor.h"
 #include "orvel/engine/VisibilityScene.h"
 #include "shared/Random.h"
+#include "shared/StopPoll.h"
 #include "shared/Vec3.h"
 
 namespace orvel {
@@ -54,9 +55,10 @@ class VisibilityTracer {
 
   // The photon loop for photons firstPhoton ... firstPhoton + count - 1 of `sensor`
   // (the numbers name the photons in the trace). Adds to `tally`; draws from `rng`;
-  // `photon` is the caller's, reused.
+  // `photon` is the caller's, reused. Every step is counted on `stop` (StopPoll.h), which
+  // raises RunStopped soon after a stop request.
   void runSingleSensor(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng,
-                       Photon& photon, ChunkTally& tally) const;
+                       Photon& photon, ChunkTally& tally, StopPoll stop = {}) const;
 
   // Applies a target hit to the photon: position to the hit point, direction to the
   // reflected one, weight times the hit's albedo factor; in the direct-sun pass of
@@ -74,7 +76,7 @@ class VisibilityTracer {
   template <class TargetT, class KernelT>
   void tracePhotons(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng, Photon& photon,
                     ChunkTally& tally, const TargetT* target, const TargetT* reference,
-                    const KernelT& kernel) const;
+                    const KernelT& kernel, StopPoll& stop) const;
   // The hit test of `object` for a step that may have met it, and the interaction on a
   // hit; false when the step missed it.
   template <class TargetT>

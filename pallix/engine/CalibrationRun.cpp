@@ -38,14 +38,14 @@ CalibrationResult runCalibration(const RunSettings& settings, const RunContext& 
         1, N, settings.seed, {StreamMode::Calibration, static_cast<std::uint64_t>(i), 0}, context,
         setup.betaSensor,
         [&setup, localEstimate = c.estimatorType == kLocalEstimate](std::int64_t count, PallixSensor& sensor,
-                                                                    Photon& photon, Random& rng) {
+                                                                    Photon& photon, Random& rng, StopPoll stop) {
           if (localEstimate)
             runForBetaCalibrationLocalEstimate(count, sensor, setup.betaLED, setup.betaCalibrationHousing,
                                                setup.betaCalibrationHousing.getHeight(), setup.minWeight,
-                                               photon, rng);
+                                               photon, rng, stop);
           else
             runForBetaCalibration(count, sensor, setup.betaLED, setup.betaCalibrationHousing, setup.minWeight,
-                                  photon, rng);
+                                  photon, rng, stop);
         },
         [&tally](std::int64_t, int, SubChunkTally<PallixSensor>&& part) { tally.add(part); });
 

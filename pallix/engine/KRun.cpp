@@ -24,11 +24,11 @@ KResult runK(const RunSettings& settings, const RunContext& context) {
   traceChunks(
       MAXIMUM, N / MAXIMUM, settings.seed, {StreamMode::KRun, 0, 0}, context, setup.aSensor,
       [&setup, localEstimate = settings.control.estimatorType == kLocalEstimate](
-          std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+          std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng, StopPoll stop) {
         if (localEstimate)
-          runForKLocalEstimate(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng);
+          runForKLocalEstimate(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng, stop);
         else
-          runForK(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng);
+          runForK(n, sensor, setup.aLED, setup.aHousing, setup.aHeight, photon, rng, stop);
       },
       [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
         tally.add(part);

@@ -12,8 +12,10 @@
 // they trace. Each sub-chunk is also an independent replica of the chunk's
 // measurement: the spread between them gives the standard error (ChannelTally.h).
 //
-// A stop request ends the tracing before the next sub-chunk is handed back (RunStopped);
-// an exception thrown while a sub-chunk is traced reaches the calling thread.
+// A stop request ends the tracing within a few thousand photon steps (RunStopped): the
+// photon loops look at it through the StopPoll each sub-chunk hands them, and no
+// further sub-chunk is handed back. An exception thrown while a sub-chunk is traced
+// reaches the calling thread.
 
 #include <cstdint>
 #include <type_traits>
@@ -24,6 +26,7 @@
 #include "shared/DistributedChunks.h"
 #include "shared/Random.h"
 #include "shared/RunContext.h"
+#include "shared/StopPoll.h"
 
 namespace pallix {
 
@@ -77,8 +80,10 @@ struct SubChunkCodec {
 
 // Traces `chunkCount` chunks of `photonsPerChunk` photons each; chunk c draws from the
 // streams of the key {first.mode, first.step, first.chunk + c}.
-//   loop(n, sensor, photon, rng)   traces n photons into `sensor` (an empty copy of
-//                                  `detector`) with the photon and generator it is given
+//   loop(n, sensor, photon, rng, stop)
+//                                  traces n photons into `sensor` (an empty copy of
+//                                  `detector`) with the photon and generator it is
+//                                  given, counting its steps on `stop` (a StopPoll)
 //   merge(c, j, part)              receives sub-chunk j of chunk c, on the calling
 //                                  thread, in the order c = 0, 1, ..., j = 0 ... 63
 // Sub-chunks without photons are handed back too (with photons 0 and an empty tally).
@@ -99,7 +104,7 @@ void traceChunks(std::int64_t chunkCount, std::int64_t photonsPerChunk, std::uin
               seed, {static_cast<std::uint64_t>(first.mode), first.step,
                      first.chunk + static_cast<std::uint64_t>(c), static_cast<std::uint64_t>(j)});
           Photon photon;
-          loop(part.photons, part.detector, photon, rng);
+          loop(part.photons, part.detector, photon, rng, StopPoll(context.stop));
         }
         return part;
       },

@@ -21,6 +21,10 @@
 // medium twin also draws the directions after its events partly towards the detector
 // and forces the flight after an a-channel diffuser reflection to collide, carrying the
 // likelihood ratio beside the weight.
+//
+// Every loop counts its steps (the k loop its photons) on `stop` (StopPoll.h), which
+// raises RunStopped soon after the run's host asks it to stop; a loop given no poll
+// never stops early.
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +36,7 @@
 #include "shared/BasicEquations.h"
 #include "shared/Random.h"
 #include "shared/SinCos.h"
+#include "shared/StopPoll.h"
 #include "shared/Vec3.h"
 
 namespace pallix {
@@ -52,10 +57,12 @@ struct MediumLoopLimits {
 // were taken.
 template <class Sensor, class Source, class Housing, class Water>
 void runPallix(std::int64_t nphoton, Sensor& sensor, const Source& source, const Housing& housing,
-               const Water& water, const MediumLoopLimits& limits, Photon& photon, Random& rng) {
+               const Water& water, const MediumLoopLimits& limits, Photon& photon, Random& rng,
+               StopPoll stop = {}) {
   for (std::int64_t n = 0; n < nphoton; ++n) {
     photon.launch(source, rng);
     do {
+      stop.step();
       // 1 - uniform() lies in (0, 1], so the path is finite.
       photon.updatePosition(-std::log(1.0 - rng.uniform()));
       if (sensor.isHit(photon)) {
@@ -75,9 +82,10 @@ void runPallix(std::int64_t nphoton, Sensor& sensor, const Source& source, const
 // detector tallies it if it lands on the disk. No weight test, no scattering.
 template <class Sensor, class Source, class Housing>
 void runForK(std::int64_t nphoton, Sensor& sensor, const Source& source, const Housing& housing,
-             double aHeight, Photon& photon, Random& rng) {
+             double aHeight, Photon& photon, Random& rng, StopPoll stop = {}) {
   const double stepLength = 2.0 * aHeight;  // [cm]
   for (std::int64_t n = 0; n < nphoton; ++n) {
+    stop.step();
     photon.launch(source, rng);
     photon.updatePosition(stepLength);
     housing.processBoundary(photon, rng);
@@ -93,13 +101,14 @@ void runForK(std::int64_t nphoton, Sensor& sensor, const Source& source, const H
 // reflects it when it has an albedo, anything else ends the photon).
 template <class Sensor, class Source, class Housing>
 void runForBetaCalibration(std::int64_t nphoton, Sensor& sensor, const Source& source, const Housing& housing,
-                           double minWeight, Photon& photon, Random& rng) {
+                           double minWeight, Photon& photon, Random& rng, StopPoll stop = {}) {
   constexpr double stepLength = 1000.0;  // [cm]
   for (std::int64_t n = 0; n < nphoton; ++n) {
     photon.launch(source, rng);
     photon.updatePosition(stepLength);
     housing.processBoundary(photon, rng);
     do {
+      stop.step();
       photon.updatePosition(stepLength);
       if (sensor.isHit(photon)) sensor.tally(photon);
       else housing.processBoundary(photon, rng);
@@ -240,7 +249,8 @@ struct LocalEstimateGeometry {
 template <class Sensor, class Source, class Housing, class Water>
 void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& source,
                             const Housing& housing, const Water& water, const MediumLoopLimits& limits,
-                            const LocalEstimateGeometry& geometry, Photon& photon, Random& rng) {
+                            const LocalEstimateGeometry& geometry, Photon& photon, Random& rng,
+                            StopPoll stop = {}) {
   const auto goesOn = [&limits](const Photon& p) {
     return p.getWeight() > limits.minWeight && p.getMultipleScattering() < limits.nMaxScat;
   };
@@ -250,6 +260,7 @@ void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& 
     bool tallyNextHit = false;    // the last event was in the near zone
     bool forceCollision = false;  // the next flight ends before the face plane
     do {
+      stop.step();
       if (forceCollision) {
         const double toFace = photon.getNewPosition()[2] / -photon.getDirection()[2];
         const double collided = -std::expm1(-toFace);  // 1 - exp(-s_f)
@@ -304,9 +315,10 @@ void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& 
 // the detector is absorbed.
 template <class Sensor, class Source, class Housing>
 void runForKLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& source, const Housing& housing,
-                          double aHeight, Photon& photon, Random& rng) {
+                          double aHeight, Photon& photon, Random& rng, StopPoll stop = {}) {
   const double stepLength = 2.0 * aHeight;  // [cm]
   for (std::int64_t n = 0; n < nphoton; ++n) {
+    stop.step();
     photon.launch(source, rng);
     photon.updatePosition(stepLength);
     housing.processBoundary(photon, rng);
@@ -323,7 +335,7 @@ void runForKLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& so
 template <class Sensor, class Source, class Housing>
 void runForBetaCalibrationLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& source,
                                         const Housing& housing, double diffuserHeight, double minWeight,
-                                        Photon& photon, Random& rng) {
+                                        Photon& photon, Random& rng, StopPoll stop = {}) {
   constexpr double stepLength = 1000.0;  // [cm]
   constexpr double anyDistance = std::numeric_limits<double>::infinity();
   for (std::int64_t n = 0; n < nphoton; ++n) {
@@ -333,6 +345,7 @@ void runForBetaCalibrationLocalEstimate(std::int64_t nphoton, Sensor& sensor, co
     if (detail::reflectedByDiffuser(photon, diffuserHeight))
       detail::estimateFromDiffuser(sensor, housing, photon, photon.getWeight(), false, anyDistance, rng);
     do {
+      stop.step();
       photon.updatePosition(stepLength);
       if (sensor.isHit(photon)) {
         sensor.absorb(photon);

@@ -15,7 +15,8 @@
 // gives the same numbers on any number of threads. Progress goes to
 // context.reportProgress(value, 100) on the calling thread, with the value the run's
 // plan gives after each chunk, distance or sweep step (RunPlan.h). A stop request is
-// honoured between sub-chunks: the run raises RunStopped and has changed nothing. An
+// honoured within a few thousand photon steps (StopPoll.h): the run raises RunStopped
+// and has changed nothing. An
 // exception thrown while tracing reaches the caller. The detectors' tallies are formed
 // by the estimator the settings choose (Control::estimatorType): the analog detector or
 // the local estimate toward the detector (DetectorEstimator.h).

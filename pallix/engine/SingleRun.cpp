@@ -45,12 +45,12 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
     traceChunks(
         plan.a.chunks, plan.a.photonsPerChunk, settings.seed, {StreamMode::Single, 0, 0}, context,
         setup.aSensor,
-        [&setup, &water, localEstimate](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+        [&setup, &water, localEstimate](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng, StopPoll stop) {
           if (localEstimate)
             runPallixLocalEstimate(n, sensor, setup.aLED, setup.aHousing, water, setup.limits,
-                                   localEstimateGeometry(setup.aHousing), photon, rng);
+                                   localEstimateGeometry(setup.aHousing), photon, rng, stop);
           else
-            runPallix(n, sensor, setup.aLED, setup.aHousing, water, setup.limits, photon, rng);
+            runPallix(n, sensor, setup.aLED, setup.aHousing, water, setup.limits, photon, rng, stop);
         },
         [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
           tally.add(part);
@@ -75,12 +75,12 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
     traceChunks(
         plan.beta.chunks, plan.beta.photonsPerChunk, settings.seed, {StreamMode::Single, 1, 0}, context,
         setup.betaSensor,
-        [&setup, &water, localEstimate](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng) {
+        [&setup, &water, localEstimate](std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng, StopPoll stop) {
           if (localEstimate)
             runPallixLocalEstimate(n, sensor, setup.betaLED, setup.betaHousing, water, setup.limits,
-                                   localEstimateGeometry(setup.betaHousing), photon, rng);
+                                   localEstimateGeometry(setup.betaHousing), photon, rng, stop);
           else
-            runPallix(n, sensor, setup.betaLED, setup.betaHousing, water, setup.limits, photon, rng);
+            runPallix(n, sensor, setup.betaLED, setup.betaHousing, water, setup.limits, photon, rng, stop);
         },
         [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
           tally.add(part);

@@ -32,13 +32,18 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
   result.photons = N;
   result.hasA = settings.channelA;
   result.hasBeta = settings.channelBeta;
-  for (std::int64_t i = 0; i < n; ++i)
-    result.points.emplace_back().w0 = seriesValue(c.startw0, c.endw0, c.intervalw0, i);
+  // The point of w0 value i, made when its first channel is traced: the memory of a
+  // sweep grows with the points traced, never with the points still to come.
+  const auto pointAt = [&](std::int64_t i) -> SweepPoint& {
+    const auto index = static_cast<std::size_t>(i);
+    if (index == result.points.size()) result.points.emplace_back().w0 = seriesValue(c.startw0, c.endw0, c.intervalw0, i);
+    return result.points[index];
+  };
 
   // One sweep step: the settings with this w0, fresh objects, all N photons in one chunk.
   const auto traceStep = [&](std::int64_t i, int channel) {
     Control step = c;
-    step.w0 = result.points[static_cast<std::size_t>(i)].w0;
+    step.w0 = pointAt(i).w0;
     HomogeneousWater stepWater = water;
     const MediumRunSetup setup = initializePallix(step, stepWater);
     const PallixSensor& sensor = channel == 0 ? setup.aSensor : setup.betaSensor;
@@ -50,12 +55,12 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
           1, N, settings.seed,
           {StreamMode::Sweep, static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(channel)}, context,
           sensor,
-          [&](std::int64_t count, PallixSensor& part, Photon& photon, Random& rng) {
+          [&](std::int64_t count, PallixSensor& part, Photon& photon, Random& rng, StopPoll stop) {
             if (localEstimate)
               runPallixLocalEstimate(count, part, led, housing, stepWater, setup.limits,
-                                     localEstimateGeometry(housing), photon, rng);
+                                     localEstimateGeometry(housing), photon, rng, stop);
             else
-              runPallix(count, part, led, housing, stepWater, setup.limits, photon, rng);
+              runPallix(count, part, led, housing, stepWater, setup.limits, photon, rng, stop);
           },
           [&tally](std::int64_t, int, SubChunkTally<PallixSensor>&& part) { tally.add(part); });
     };
@@ -71,7 +76,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
     for (std::int64_t i = 0; i < n; ++i) {
       const ChannelTally tally = traceStep(i, 0);
       const Attenuation attenuation = aChannelAttenuation(tally, N, *settings.k, c.aHeight);
-      SweepPoint& point = result.points[static_cast<std::size_t>(i)];
+      SweepPoint& point = pointAt(i);
       point.E = attenuation.E;
       point.K = attenuation.K;
       point.aCaptured = tally.detector.getEventCount();
@@ -86,7 +91,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
     for (std::int64_t i = 0; i < n; ++i) {
       const ChannelTally tally = traceStep(i, 1);
       const Estimate P = tally.weightPerPhoton(N);
-      SweepPoint& point = result.points[static_cast<std::size_t>(i)];
+      SweepPoint& point = pointAt(i);
       point.beta = {P.value / integral, P.error / integral};
       point.betaCaptured = tally.detector.getEventCount();
     }

@@ -192,16 +192,20 @@ TEST(CarelessInput, ThreadsSeedsAndEndlessInputsAreBounded) {
             runProgram(ORVEL_PROGRAM, with({"run", "--threads", "1"}, kSmallOrvel)).out);
 }
 
-// A long run holds its memory whatever the photon count: the chunks in flight are
-// bounded, and the counts do not overflow. The program is stopped after a few seconds.
+// A long run holds its memory whatever the photon or point count: the chunks in flight
+// are bounded, a sweep's points are made as they are traced, and the counts do not
+// overflow. The program is stopped after a few seconds.
 TEST(CarelessInput, MemoryOfALongRunDoesNotGrowWithThePhotonCount) {
+  // Each: a command, then what makes it long.
   const std::vector<std::string> counts[] = {
-      {"--set", "Nphoton=1000000000"},
-      {"--set", "Nphoton=2147483647", "--set", "NSensor=10000"},
+      {ORVEL_PROGRAM, "run", "--set", "Nphoton=1000000000"},
+      {ORVEL_PROGRAM, "run", "--set", "Nphoton=2147483647", "--set", "NSensor=10000"},
+      // A sweep of 10^9 w0 values keeps only the points it has traced.
+      {PALLIX_PROGRAM, "sweep", "--k", "0.1", "--set", "Nphoton=1000", "--set", "intervalw0=1e-9"},
   };
   for (const auto& count : counts) {
     TempDir dir;
-    std::vector<std::string> args = with({ORVEL_PROGRAM, "run", "--threads", "2", "--seed", "1", "--quiet"}, count);
+    std::vector<std::string> args = with(count, {"--threads", "2", "--seed", "1", "--quiet"});
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -304,25 +305,55 @@ pid_t start(const std::vector<std::string>& command, const fs::path& dir) {
   return pid;
 }
 
-TEST(ResultFolders, AnInterruptedRunEndsWith130AndLeavesNoFile) {
+// Waits for `pid` to end, at most `limit`; kills it after that. The status, or nothing
+// when it had to be killed.
+std::optional<int> waitAtMost(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return std::nullopt;
+}
+
+TEST(ResultFolders, CtrlCStopsEveryRunAtOnceWhateverItsSizeAndLeavesNoFile) {
+  // Runs of 10^12 photons (orvel's most: 2^31 - 1 per sensor), and runs whose photons
+  // never end on their own account, are stopped within the few seconds the test allows
+  // (a stop is looked for every few thousand photon steps, not between chunks).
   const std::vector<std::string> commands[] = {
-      {ORVEL_PROGRAM, "run", "--set", "Nphoton=1e8", "--seed", "1", "--quiet", "--out", "result", "--save", "r.txt"},
-      {PALLIX_PROGRAM, "calibrate", "--set", "Nphoton=1e8", "--seed", "1", "--quiet", "--out", "result"},
+      {ORVEL_PROGRAM, "run", "--set", "Nphoton=2147483647", "--out", "result", "--save", "r.txt"},
+      {ORVEL_PROGRAM, "run", "--set", "w0=1", "--set", "minWeight=0", "--set", "maxScatEvents=2147483647",
+       "--set", "NSensor=1", "--out", "result"},
+      {ORVEL_PROGRAM, "sweep", "--vary", "w0=0.5,0.9", "--set", "Nphoton=2147483647", "--out", "result"},
+      {PALLIX_PROGRAM, "k", "--set", "Nphoton=1e12", "--out", "result"},
+      {PALLIX_PROGRAM, "calibrate", "--set", "Nphoton=1e12", "--out", "result"},
+      {PALLIX_PROGRAM, "run", "--channels", "a,beta", "--k", "0.1", "--weighting",
+       SUITE_SOURCE_DIR "/tests/golden/pallix_calibrate_weighting.txt", "--set",
+       "Nphoton=1e12", "--out", "result"},
+      {PALLIX_PROGRAM, "sweep", "--channels", "a", "--k", "0.1", "--set", "Nphoton=1e12", "--out", "result"},
+      {PALLIX_PROGRAM, "run", "--channels", "a", "--k", "0.1", "--set", "w0=1", "--set", "minWeight=0", "--set",
+       "nMaxScat=2147483647", "--set", "Nphoton=1e12"},
   };
-  for (const auto& command : commands) {
+  for (const auto& given : commands) {
+    std::vector<std::string> command = given;
+    for (const char* option : {"--seed", "1", "--quiet"}) command.emplace_back(option);
+    const std::string name = command[0] + " " + command[1] + " " + command[3];
     TempDir dir;
     const pid_t pid = start(command, dir.path());
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ::kill(pid, SIGINT);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << command[1] << ": ended by a signal, not by itself";
-    EXPECT_EQ(WEXITSTATUS(status), 130) << command[1];
+    const std::optional<int> status = waitAtMost(pid, std::chrono::seconds(10));
+    ASSERT_TRUE(status) << name << ": still running 10 s after Ctrl-C";
+    ASSERT_TRUE(WIFEXITED(*status)) << name << ": ended by a signal, not by itself";
+    EXPECT_EQ(WEXITSTATUS(*status), 130) << name;
     const std::string errors = readWholeFile(dir / "errors");
     EXPECT_TRUE(isOneLine(errors)) << errors;
     EXPECT_NE(errors.find("interrupted"), std::string::npos) << errors;
-    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"errors", "output"})) << command[1];
+    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"errors", "output"})) << name;
   }
 }
 

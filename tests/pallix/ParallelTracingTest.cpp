@@ -1,10 +1,12 @@
 // How a run's chunks are cut into sub-chunks, traced on a team of threads and handed
 // back: in a fixed order with fixed streams, whatever the number of threads; stoppable
-// between sub-chunks; an error in any sub-chunk reaches the caller.
+// between sub-chunks and within them; an error in any sub-chunk reaches the caller.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ struct DrawTally {
   DrawTally emptyCopy() const { return {}; }
 };
 
-const auto recordDraw = [](std::int64_t n, DrawTally& tally, Photon&, Random& rng) {
+const auto recordDraw = [](std::int64_t n, DrawTally& tally, Photon&, Random& rng, StopPoll) {
   tally.photons = n;
   tally.firstDraw = rng.uniform();
 };
@@ -94,8 +96,8 @@ TEST(ParallelTracing, AnErrorInAnySubChunkReachesTheCaller) {
       try {
         traceChunks(
             2, 1000, 1, {StreamMode::Sweep, 0, 0}, context, DrawTally{},
-            [failing](std::int64_t n, DrawTally& tally, Photon& photon, Random& rng) {
-              recordDraw(n, tally, photon, rng);
+            [failing](std::int64_t n, DrawTally& tally, Photon& photon, Random& rng, StopPoll stop) {
+              recordDraw(n, tally, photon, rng, stop);
               // The sub-chunk whose stream starts with the failing sub-chunk's first number.
               Random mine = Random::stream(1, {static_cast<std::uint64_t>(StreamMode::Sweep), 0,
                                                static_cast<std::uint64_t>(failing / kSubChunks),
@@ -132,6 +134,31 @@ TEST(ParallelTracing, AStopEndsTheTracingBeforeTheNextSubChunk) {
                  RunStopped)
         << threads << " threads";
     EXPECT_EQ(chunksDone, (std::vector<std::int64_t>{0, 1, 2, 3})) << threads << " threads";
+  }
+}
+
+TEST(ParallelTracing, AStopEndsASubChunkWhoseLoopWouldNeverEnd) {
+  // A photon loop that never finishes on its own (a photon without end) still ends,
+  // through its poll, once the stop is asked for; on one thread and on a team.
+  for (int threads : {1, 2}) {
+    std::stop_source stop;
+    RunContext context;
+    context.threads = threads;
+    context.stop = stop.get_token();
+    std::atomic<int> looping{0};
+    std::thread asker([&] {
+      while (looping.load() == 0) std::this_thread::yield();
+      stop.request_stop();
+    });
+    EXPECT_THROW(traceChunks(2, 640, 3, {StreamMode::Single, 0, 0}, context, DrawTally{},
+                             [&looping](std::int64_t, DrawTally&, Photon&, Random&, StopPoll poll) {
+                               ++looping;
+                               while (true) poll.step();
+                             },
+                             [](std::int64_t, int, SubChunkTally<DrawTally>&&) {}),
+                 RunStopped)
+        << threads << " threads";
+    asker.join();
   }
 }
 
