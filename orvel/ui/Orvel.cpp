@@ -9,8 +9,6 @@
 #include <QToolButton>
 
 #include <exception>
-#include <filesystem>
-#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -27,8 +25,8 @@
 #include "orvel/ui/TargetSensorSettingDialog.h"
 #include "orvel/ui/UserPrompts.h"
 #include "orvel/ui/VisibilityGraphFrame.h"
-#include "shared/DataFiles.h"
 #include "shared/ui/ImageLoader.h"
+#include "shared/ui/PictureFile.h"
 #include "shared/ui/Look.h"
 
 namespace orvelui {
@@ -72,16 +70,7 @@ QString buttonStyle(double t) {
       .arg(background.name(), text.name(), border.name(), pressed.name(), disabledText.name());
 }
 
-// A picture file of the window; none (an empty name) when something other than a
-// regular file stands there, which a load would wait on for ever (a named pipe).
-QString dataFile(const char* name) {
-  const std::filesystem::path path = resolveDataFile(name);
-  if (const std::string why = notRegularFileReason(path); !why.empty()) {
-    std::cerr << "OrvelWin: " << path.string() << " not shown: " << why << std::endl;
-    return {};
-  }
-  return QString::fromStdString(path.string());
-}
+QString dataFile(const char* name) { return sharedui::pictureFile(name, "OrvelWin"); }
 
 }  // namespace
 

@@ -14,8 +14,6 @@
 #include <QToolButton>
 
 #include <exception>
-#include <filesystem>
-#include <iostream>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -38,9 +36,9 @@
 #include "pallix/ui/RunController.h"
 #include "pallix/ui/SweepPlotWindow.h"
 #include "pallix/ui/UserPrompts.h"
-#include "shared/DataFiles.h"
 #include "shared/TextFile.h"
 #include "shared/ui/ImageLoader.h"
+#include "shared/ui/PictureFile.h"
 
 namespace pallixui {
 
@@ -52,16 +50,7 @@ const QString kBatchMessage = QStringLiteral("You must review or adjust batch ru
 const QString kBusyMessage =
     QStringLiteral("A run is in progress.  Wait until it ends, or cancel it, before starting another one.");
 
-// A picture file of the window; none (an empty name) when something other than a
-// regular file stands there, which a load would wait on for ever (a named pipe).
-QString dataFile(const char* name) {
-  const std::filesystem::path path = resolveDataFile(name);
-  if (const std::string why = notRegularFileReason(path); !why.empty()) {
-    std::cerr << "PallixWin32: " << path.string() << " not shown: " << why << std::endl;
-    return {};
-  }
-  return QString::fromStdString(path.string());
-}
+QString dataFile(const char* name) { return sharedui::pictureFile(name, "PallixWin32"); }
 
 QIcon picture(const char* name) { return QIcon(dataFile(name)); }
 
