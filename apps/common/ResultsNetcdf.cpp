@@ -34,6 +34,10 @@ struct Layout {
   std::vector<std::string> fallback;
 };
 
+// Values of a whole run that a visibility table repeats on every sensor's row: stored
+// without the sensor dimension when they are the same on every row.
+bool isPerRun(const std::string& name) { return name.rfind("visibility_range", 0) == 0; }
+
 bool isShared(const std::string& name) { return name == "sensor" || name == "r_od" || name == "r_m"; }
 
 std::vector<std::string> split(std::string_view text, char separator) {
@@ -68,17 +72,23 @@ std::vector<Column> columnsOf(const std::string& file, const std::string& text, 
     else
       columns.push_back({heading, "", {}});
   }
+  // An estimate and its error "<name>_se" share the suffix: "visibility_range_od_se".
+  const auto baseOf = [](const std::string& name) {
+    const bool isError = name.size() > 3 && name.compare(name.size() - 3, 3, "_se") == 0;
+    return std::pair(isError ? name.substr(0, name.size() - 3) : name, isError);
+  };
   std::map<std::string, int> uses;
   for (const Column& column : columns) ++uses[column.name];
   std::map<std::string, bool> kept;
   for (Column& column : columns) {
+    const auto [base, isError] = baseOf(column.name);
     if (uses[column.name] < 2) continue;
     const bool isDimension = std::find(keep.begin(), keep.end(), column.name) != keep.end();
     if (isDimension && !kept[column.name]) {
       kept[column.name] = true;
       continue;
     }
-    column.name += "_" + nameText(column.unit);
+    column.name = base + "_" + nameText(column.unit) + (isError ? "_se" : "");
   }
   for (std::size_t l = 1; l < lines.size(); ++l) {
     const std::vector<std::string> cells = split(lines[l], '\t');
@@ -308,12 +318,14 @@ void addTable(Builder& builder, const std::string& file, const std::string& text
     std::vector<bool> kept(layout.dimensions.size(), true);
     const bool isCoordinate =
         std::find(layout.coordinates.begin(), layout.coordinates.end(), column.name) != layout.coordinates.end();
-    if (isCoordinate) {
-      // Kept over a dimension only when it differs along it.
+    if (isCoordinate || isPerRun(column.name)) {
+      // Kept over a dimension (a value of a run: over the sensor) only when it differs
+      // along it.
       std::size_t stride = grid->size;
       for (std::size_t d = 0; d < kept.size(); ++d) {
         const std::size_t size = grid->values[d].size();
         stride /= size;
+        if (!isCoordinate && layout.dimensions[d] != "sensor") continue;
         bool same = true;
         for (std::size_t place = 0; place < grid->size && same; ++place)
           same = byPlace[place] == byPlace[place - (place / stride % size) * stride];

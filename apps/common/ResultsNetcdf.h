@@ -10,8 +10,10 @@
 // estimate is a variable with its `units` and, as its `ancillary_variables`, its
 // standard error "<name>_se"; the arrays' parts of radiance_sensors.tsv and
 // irradiance_sensors.tsv are "radiance_<part>" and "irradiance_<part>" over the arrays
-// ("radiance_array", "irradiance_array") and the sensors. A table with one row gives
-// scalars. The values are those of the tables, exactly. The global attributes record the
+// ("radiance_array", "irradiance_array") and the sensors. The visibility range of a run
+// (or of each sweep point) is "visibility_range_od" and "visibility_range_m", without the
+// sensor dimension. A name two columns share gets its unit ("r_od", "r_m"). A table with
+// one row gives scalars. The values are those of the tables, exactly. The global attributes record the
 // program, its version and revision, the command line, the seed, the start time, and
 // every setting ("setting_<name>") and option ("option_<name>") of the run.
 //

@@ -55,7 +55,8 @@ def variable_names(header, dimensions, prefix=""):
     for column, name in zip(header, names):
         unit = split(column)[1]
         if names.count(name) > 1 and not (name in dimensions and name not in seen):
-            name = name + "_" + "".join(ch if ch.isalnum() else "_" for ch in unit)
+            base, error = (name[:-3], "_se") if name.endswith("_se") else (name, "")
+            name = base + "_" + "".join(ch if ch.isalnum() else "_" for ch in unit) + error
         seen.add(split(column)[0])
         result.append(name if name in ("sensor", "r_od", "r_m") else prefix + name)
     return result
@@ -134,6 +135,10 @@ with tempfile.TemporaryDirectory() as work:
         check(ds["C_back"].dims == ("sensor",), f"orvel run: C_back over {ds['C_back'].dims}")
         check({"r_od", "r_m"} <= set(ds.coords), f"orvel run: distances are not coordinates: {list(ds.coords)}")
         check(ds["radiance_total"].dims == ("radiance_array", "sensor"), "orvel run: radiance parts' dimensions")
+        check(ds["visibility_range_od"].dims == () and ds["visibility_range_m_se"].dims == (),
+              "orvel run: the visibility range is one value of the run")
+        check(ds["visibility_range_od"].attrs.get("ancillary_variables") == "visibility_range_od_se",
+              "orvel run: the visibility range does not link its error")
 
     # orvel sweep: the varied settings are dimensions, the last varying fastest.
     run(ORVEL, ["sweep", "--vary", "w0=0.5:0.9:0.1", "--vary", "targetDepth=2,5", "--set", "Nphoton=300",
@@ -146,6 +151,7 @@ with tempfile.TemporaryDirectory() as work:
         check(list(ds["w0"].values) == [0.5, 0.6, 0.7, 0.8, 0.9], f"orvel sweep: w0 = {ds['w0'].values}")
         check(ds["r_od"].dims == ("sensor",), f"orvel sweep: r_od over {ds['r_od'].dims}")
         check(ds["point"].dims == ("w0", "targetDepth"), f"orvel sweep: point over {ds['point'].dims}")
+        check(ds["visibility_range_m"].dims == ("w0", "targetDepth"), "orvel sweep: a visibility range per point")
 
     # Repeated values form no grid: the points are the dimension, the settings coordinates.
     run(ORVEL, ["sweep", "--vary", "w0=0.6,0.7,0.6", "--set", "Nphoton=300", "--set", "NSensor=2", "--out", "again"]
