@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the Release build with warnings as errors runs the
-# whole suite, and its Debian packages are installed, run and removed; a second build with AddressSanitizer and UndefinedBehaviorSanitizer
-# runs the fast unit tests (the window tests, labelled "ui", run in the first build only);
+# whole suite, and its Debian packages are installed, run and removed; a second build
+# with AddressSanitizer and UndefinedBehaviorSanitizer runs the fast unit tests (the
+# window tests, labelled "ui", run in the first build only);
 # a third, with Open MPI, runs the command lines on 1 and 2 processes; a fourth, with
 # clang, runs each reader's fuzz target for a few seconds.
 set -euo pipefail
