@@ -1,5 +1,6 @@
 #include "shared/PhaseFunctionFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -8,6 +9,7 @@
 
 #include "shared/Console.h"
 #include "shared/NumberText.h"
+#include "shared/PhaseTableSpline.h"
 #include "shared/TextFile.h"
 
 namespace {
@@ -120,6 +122,20 @@ PhaseFunctionFileTable parsePhaseFunctionText(std::string_view text, const std::
     }
     table.fileTheta.push_back(theta);
     table.fileSPF.push_back(*value);
+  }
+  if (const auto dip = negativeSplineDip(table.fileTheta, table.fileSPF)) {
+    // The piece between data rows k and k + 1 lies between lines 4 + k and 5 + k.
+    constexpr std::size_t kFirstDataLine = 4;
+    const auto degrees = [](double radians) { return numtext::formatS(radians * 180.0 / std::numbers::pi); };
+    // Below the first row or above the last, the piece is extended to 0 or 180 degrees.
+    const double from = std::min(dip->theta, table.fileTheta[dip->piece]);
+    const double to = std::max(dip->theta, table.fileTheta[dip->piece + 1]);
+    throw PhaseFunctionFileError(
+        contentError, "lines " + std::to_string(kFirstDataLine + dip->piece) + " and " +
+                          std::to_string(kFirstDataLine + dip->piece + 1) +
+                          ": the spline through the table goes below 0 between " + degrees(from) + " and " +
+                          degrees(to) + " degrees (" + numtext::formatS(dip->value) + " at " + degrees(dip->theta) +
+                          " degrees): a phase function cannot be negative");
   }
   return table;
 }

@@ -9,8 +9,9 @@
 //   after N+3       not read
 // Both programs check a table alike: angles rising strictly within 0 to 180 degrees,
 // values finite and above 0, within kSmallestPhaseValue to kLargestPhaseValue (in any
-// unit, but not so far from 1 that the models' splines and integrals overflow). The
-// reader converts the angles to radians. A file is read up to kMaxTextFileBytes, a line
+// unit, but not so far from 1 that the models' splines and integrals overflow), and a
+// spline through them that stays at or above 0 from 0 to 180 degrees (PhaseTableSpline.h).
+// The reader converts the angles to radians. A file is read up to kMaxTextFileBytes, a line
 // up to kMaxTextLineLength characters.
 
 #include <filesystem>
@@ -53,9 +54,10 @@ enum class CountLine { FirstToken, WholeLine };
 // PhaseFunctionFileError "I/O error ..." (with its reason) when the content is not a
 // table: a missing line, a line longer than kMaxTextLineLength, a count that is not an
 // integer or is below 2, a data line without two numbers, fewer data lines than the
-// count, an angle outside 0 to 180 degrees, angles that do not increase strictly, or a
+// count, an angle outside 0 to 180 degrees, angles that do not increase strictly, a
 // value that is not a finite number above 0 within kSmallestPhaseValue to
-// kLargestPhaseValue.
+// kLargestPhaseValue, or a table whose spline goes below 0 (naming the two lines
+// around the dip).
 PhaseFunctionFileTable parsePhaseFunctionText(std::string_view text, const std::string& fileName,
                                               CountLine countLine = CountLine::FirstToken);
 

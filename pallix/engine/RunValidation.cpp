@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "pallix/engine/PhaseTables.h"
 #include "pallix/engine/RunPlan.h"
 #include "pallix/engine/RunSetup.h"
 #include "pallix/engine/SettingRanges.h"
@@ -22,11 +23,13 @@ std::optional<std::string> noPhotons(const Control& c) {
 }
 
 // Runs `check`, turning what the set-ups throw (element settings, phase functions) into
-// the refusal.
+// the refusal (a phase-function file that cannot be read with what is wrong in it).
 template <class Check>
 std::optional<std::string> refusalOf(const Check& check) {
   try {
     return check();
+  } catch (const PhaseFileReadError& e) {
+    return e.reason().empty() ? std::string(e.what()) : std::string(e.what()) + ": " + e.reason();
   } catch (const std::exception& e) {
     return std::string(e.what());
   }

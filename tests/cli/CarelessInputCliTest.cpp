@@ -249,6 +249,9 @@ TEST(CarelessInput, BothProgramsCheckAPhaseFunctionTableAlike) {
       {"negative.txt", "t\n4\nh\n0 1\n90 -1\n120 1\n180 1\n", false, "line 5: the value \"-1\" is not above 0"},
       {"angles.txt", "t\n3\nh\n-10 1\n90 1\n200 1\n", false, "line 4: the angle \"-10\" is outside 0 to 180 degrees"},
       {"beyond.txt", "t\n3\nh\n0 1\n90 1\n200 1\n", false, "line 6: the angle \"200\" is outside 0 to 180 degrees"},
+      // Rows above 0 whose spline bends below 0 between them.
+      {"dips.txt", "t\n5\nh\n0 1000\n5 1\n10 0.01\n90 0.001\n180 0.002\n", false,
+       "lines 7 and 8: the spline through the table goes below 0 between 90.0 and 180.0 degrees"},
       {"narrow.txt", "t\n3\nh\n10 1\n20 1\n30 1\n", true,
        "does not reach 0 and 180 degrees: its values below 10.0 degrees and above 30.0 degrees are extrapolated."},
   };
@@ -262,6 +265,18 @@ TEST(CarelessInput, BothProgramsCheckAPhaseFunctionTableAlike) {
       EXPECT_EQ(r.status == 0, c.read) << program << " " << c.file << ": " << r.err;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << program << " " << c.file << ": " << r.err;
     }
+  }
+  // The runs refuse the same table, with the same reason.
+  const std::string dips = cases[3].message;
+  const ProgramResult orvelRun =
+      runProgram(ORVEL_PROGRAM, with({"run", "--set", "pfType=6", "--pf-file", "dips.txt"}, kSmallOrvel), dir.path());
+  const ProgramResult pallixRun = runProgram(
+      PALLIX_PROGRAM, with({"run", "--k", "0.1", "--set", "pfType=6", "--set", "userFile=dips.txt"}, kSmallPallix),
+      dir.path());
+  for (const ProgramResult& r : {orvelRun, pallixRun}) {
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(dips), std::string::npos) << r.err;
   }
 }
 
