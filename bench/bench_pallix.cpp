@@ -46,13 +46,14 @@ void BM_KRun(benchmark::State& state) {
   reportRate(state, kPhotons);
 }
 
-// One calibration distance (8 cm): N photons in one chunk.
+// The shortest calibration, two distances (8 and 8.5 cm): N photons in one chunk each.
 void BM_CalibrationDistance(benchmark::State& state) {
   RunSettings settings = settingsOf(kPhotons, state);
-  settings.control.startDiffuser = settings.control.endDiffuser = 8.0;
+  settings.control.startDiffuser = 8.0;
+  settings.control.endDiffuser = 8.5;
   const RunContext context = contextOf(state);
   for (auto _ : state) benchmark::DoNotOptimize(runCalibration(settings, context).points.front().W.value);
-  reportRate(state, kPhotons);
+  reportRate(state, 2 * kPhotons);
 }
 
 // A single medium run of both channels: 50 a chunks, then 50 beta chunks, with a flat

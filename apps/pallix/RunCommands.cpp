@@ -205,21 +205,25 @@ WeightingInput weightingFor(const RunOptions& options, const Start& start, bool 
                             std::string& tableText) {
   if (!weightingGiven) {
     if (auto recorded = recordedOption(start, "weightingTable")) {
-      if (auto table = parseWeightingTable(*recorded)) {
+      std::string reason;
+      if (auto table = parseWeightingTable(*recorded, &reason)) {
         WeightingInput input;
         input.load = WeightingLoad::Loaded;
         input.table = *table;
         tableText = *recorded;
         return input;
       }
-      throw cli::CommandFailure("--from-run " + options.fromRun + ": the recorded weighting table cannot be read");
+      throw cli::CommandFailure("--from-run " + options.fromRun +
+                                ": the recorded weighting table cannot be read (" + reason + ")");
     }
   }
   WeightingInput input = readWeightingInput(options.weightingFile);
   if (input.load != WeightingLoad::Loaded)
-    throw cli::CommandFailure(weightingLoadMessage(input.load) + ": " + options.weightingFile +
-                              ". The beta channel needs a weighting function: run `pallix calibrate` first, or "
-                              "give --weighting FILE.");
+    throw cli::CommandFailure(
+        weightingLoadMessage(input.load) + ": " + options.weightingFile +
+        (input.reason.empty() ? "" : " (" + input.reason + ")") +
+        ". The beta channel needs a weighting function: run `pallix calibrate` first, or "
+        "give --weighting FILE.");
   tableText = formatWeightingTable(input.table);
   return input;
 }

@@ -2,14 +2,15 @@
 
 #include "orvel/engine/ParticlePhaseFunction.h"
 #include "orvel/engine/VisibilityScene.h"
+#include "shared/SharedSettingRanges.h"
 
 namespace orvel {
 
 std::optional<PhasePreviewProblem> checkPhasePreviewParameters(const Control& control) {
-  if (control.JungeCoeff < 3.5 || control.JungeCoeff > 5.0) {
+  if (!sharedranges::kJungeCoeff.contains(control.JungeCoeff)) {
     return PhasePreviewProblem{"Junge Coefficient should be within 3.5 to 5.", "Try again please."};
   }
-  if (control.realIndex <= 1.0) {
+  if (!sharedranges::kRealIndex.contains(control.realIndex)) {
     return PhasePreviewProblem{"For all the ocean particles, it is assuemd that",
                                "real index relative to water must greater than 1."};
   }

@@ -5,6 +5,7 @@
 
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/VisibilityRange.h"
+#include "shared/FiniteOutput.h"
 #include "shared/NumberText.h"
 
 namespace orvel {
@@ -42,11 +43,15 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
     const auto array = static_cast<SensorArrayId>(a);
     const auto& sensors = results.sensors[static_cast<std::size_t>(a)];
     if (sensors.empty()) continue;
-    int empty = 0, uncertain = 0;
+    int empty = 0, uncertain = 0, nonFinite = 0;
     double worst = 0.0;
     int worstSensor = 0;
     for (std::size_t i = 0; i < sensors.size(); ++i) {
       const Estimate& total = sensors[i].total;
+      if (nonFiniteResult("", total.value)) {
+        ++nonFinite;
+        continue;
+      }
       if (total.value == 0.0) {
         ++empty;
         continue;
@@ -62,6 +67,9 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
     }
     const std::string name(sensorArrayName(array));
     const std::string of = " of " + std::to_string(sensors.size()) + " sensors ";
+    if (nonFinite > 0)
+      lines.push_back(name + ": " + std::to_string(nonFinite) + of +
+                      "gave a value that is not a finite number");
     if (empty > 0) lines.push_back(name + ": " + std::to_string(empty) + of + "caught nothing");
     if (uncertain > 0) {
       const std::string worstText =
@@ -71,6 +79,25 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
                       " at r = " + numtext::formatS(reportDistance(results.control, worstSensor)) + " od)");
     }
   }
+  // The contrasts of the arrays that ran.
+  const bool target = traced(results, SensorArrayId::kRadTarget);
+  const bool background = traced(results, SensorArrayId::kRadBackGround);
+  const bool reference = traced(results, SensorArrayId::kRadReferenceTarget);
+  const std::vector<ReportRow> rows = reportRows(results);
+  const auto flagContrast = [&](const char* name, Estimate ReportRow::*contrast) {
+    int count = 0;
+    std::string first;
+    for (const ReportRow& row : rows) {
+      if (auto text = nonFiniteResult(name, (row.*contrast).value)) {
+        if (count++ == 0) first = *text + " at r = " + numtext::formatS(row.distance) + " od";
+      }
+    }
+    if (count > 0)
+      lines.push_back(first + " (" + std::to_string(count) + " of " + std::to_string(rows.size()) +
+                      " distances)");
+  };
+  if (target && background) flagContrast("C_back", &ReportRow::cBack);
+  if (target && reference) flagContrast("C_ref", &ReportRow::cRef);
   return lines;
 }
 

@@ -26,7 +26,10 @@ std::vector<std::string> resultSummaryLines(const VisibilityResults& results);
 
 // One line per traced array with flagged sensors, such as
 // "background radiance: 3 of 10 sensors have a relative standard error above 20 % (up to
-// 45 % at r = 4.5 od)" or "reference target radiance: 2 of 10 sensors caught nothing".
+// 45 % at r = 4.5 od)" or "reference target radiance: 2 of 10 sensors caught nothing",
+// and one per value that is not a finite number (shared/FiniteOutput.h): "target
+// radiance: 10 of 10 sensors gave a value that is not a finite number", "C_back = NaN is
+// not a finite number at r = 0.5 od (10 of 10 distances)".
 std::vector<std::string> unreliableResults(const VisibilityResults& results);
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 
 #include "shared/NumberText.h"
 #include "shared/SettingRangeTable.h"
+#include "shared/SharedSettingRanges.h"
 
 namespace orvel {
 namespace {
@@ -25,54 +26,46 @@ RangeEntry count(std::string_view name, int Control::*member, double low, double
   return {{name, low, high, false, false, true}, member};
 }
 
+static_assert(sharedranges::kPfType.high == Control::nPfType - 1);
+
 const RangeTable& table() {
-  static const RangeTable ranges({
-      count("Nphoton", &Control::Nphoton, 1),
-      real("minWeight", &Control::minWeight, 0, 1, false, true),
-      count("maxScatEvents", &Control::maxScatEvents, 0),
-      real("testAngle", &Control::testAngle, 0, 90, true),
-      real("targetRadius", &Control::targetRadius, 0, kNone, true),
-      real("targetDepth", &Control::targetDepth, 0, kNone, true),
-      real("targetAlbedo", &Control::targetAlbedo, 0, 1),
-      real("referenceAlbedo", &Control::referenceAlbedo, 0, 1),
-      real("sensorAzimuthAngle", &Control::sensorAzimuthAngle, 0, 360),
-      real("sensorZenithAngle", &Control::sensorZenithAngle, 0, 180),
-      real("sensorFOV", &Control::sensorFOV, 0, 90, true),
-      real("radSensorRadius", &Control::radSensorRadius, 0, kNone, true),
-      real("irradianceDiameter", &Control::irradianceDiameter, 0, kNone, true),
-      real("radSensorSpacing", &Control::radSensorSpacing, 0, kNone, true),
-      real("sensorArrayDistance", &Control::sensorArrayDistance, 0, kNone, true),
-      count("NSensor", &Control::NSensor, 1, 10000),
-      real("LT0distance", &Control::LT0distance, 0, kNone, true),
-      real("bottomDepth", &Control::bottomDepth, 0, kNone, true),
-      real("bottomAlbedo", &Control::bottomAlbedo, 0, 1),
-      count("inRadType", &Control::inRadType, 0, Control::nInRadType - 1),
-      real("solarZenithAngle", &Control::solarZenithAngle, 0, 90),
-      real("collimationTolerance", &Control::collimationTolerance, 0, 90, true),
-      real("cloudCover", &Control::cloudCover, 0, 1),
-      count("wavelength", &Control::wavelength, 350, 800),
-      real("cardioidalCoeff", &Control::cardioidalCoeff, -1, kNone),
-      real("cardioidalTotalEd", &Control::cardioidalTotalEd, 0, kNone, true),
-      real("cardioidalSkyEdToTotalEd", &Control::cardioidalSkyEdToTotalEd, 0, 1),
-      real("c", &Control::c, 0, kNone, true),
-      real("w0", &Control::w0, 0, 1),
-      real("nWater", &Control::nWater, 1, 2),
-      real("bWater", &Control::bWater, 0, kNone),
-      real("aWater", &Control::aWater, 0, kNone),
-      count("pfType", &Control::pfType, 0, Control::nPfType - 1),
-      real("bbRatio", &Control::bbRatio, 0, 1),
-      count("nSPFdisplayAngles", &Control::nSPFdisplayAngles, 2, 100000),
-      real("initialForwardScat", &Control::initialForwardScat, 0, 0.9),
-      real("g", &Control::g, -1, 1, true, true),
-      real("g1", &Control::g1, -1, 1, true, true),
-      real("g2", &Control::g2, -1, 1, true, true),
-      real("g12Weight", &Control::g12Weight, 0, 1),
-      // Checked where the Fournier-Forand model is previewed or built, with the dialog's
-      // messages (3.5 to 5, above 1); the dialog's OK stores any number.
-      real("JungeCoeff", &Control::JungeCoeff, -kNone, kNone),
-      real("realIndex", &Control::realIndex, -kNone, kNone),
-      real("contrastThreshold", &Control::contrastThreshold, 0, 1, true, true),
-  });
+  // The settings both programs have first, with their one shared range each.
+  static const RangeTable ranges([] {
+    std::vector<RangeEntry> entries = sharedranges::sharedEntries<RangeEntry, Control>();
+    entries.insert(entries.end(), {
+        count("maxScatEvents", &Control::maxScatEvents, 0),
+        real("testAngle", &Control::testAngle, 0, 90, true),
+        real("targetRadius", &Control::targetRadius, 0, kNone, true),
+        real("targetDepth", &Control::targetDepth, 0, kNone, true),
+        real("targetAlbedo", &Control::targetAlbedo, 0, 1),
+        real("referenceAlbedo", &Control::referenceAlbedo, 0, 1),
+        real("sensorAzimuthAngle", &Control::sensorAzimuthAngle, 0, 180),
+        real("sensorZenithAngle", &Control::sensorZenithAngle, 0, 180),
+        real("sensorFOV", &Control::sensorFOV, 0, 10, true, true),
+        real("radSensorRadius", &Control::radSensorRadius, 0, kNone, true),
+        real("irradianceDiameter", &Control::irradianceDiameter, 0, kNone, true),
+        real("radSensorSpacing", &Control::radSensorSpacing, 0, kNone, true),
+        real("sensorArrayDistance", &Control::sensorArrayDistance, 2, kNone),
+        count("NSensor", &Control::NSensor, 1, 10000),
+        real("LT0distance", &Control::LT0distance, 0, kNone, true),
+        real("bottomDepth", &Control::bottomDepth, 0, kNone, true),
+        real("bottomAlbedo", &Control::bottomAlbedo, 0, 1),
+        count("inRadType", &Control::inRadType, 0, Control::nInRadType - 1),
+        real("solarZenithAngle", &Control::solarZenithAngle, 0, 90),
+        real("collimationTolerance", &Control::collimationTolerance, 0, 90, true),
+        real("cloudCover", &Control::cloudCover, 0, 1),
+        count("wavelength", &Control::wavelength, 350, 800),
+        real("cardioidalCoeff", &Control::cardioidalCoeff, -1, kNone),
+        real("cardioidalTotalEd", &Control::cardioidalTotalEd, 0, kNone, true),
+        real("cardioidalSkyEdToTotalEd", &Control::cardioidalSkyEdToTotalEd, 0, 1),
+        real("bWater", &Control::bWater, 0, kNone),
+        real("aWater", &Control::aWater, 0, kNone),
+        count("nSPFdisplayAngles", &Control::nSPFdisplayAngles, 2, 100000),
+        real("initialForwardScat", &Control::initialForwardScat, 0, 0.9),
+        real("contrastThreshold", &Control::contrastThreshold, 0, 1, true, true),
+    });
+    return entries;
+  }());
   return ranges;
 }
 

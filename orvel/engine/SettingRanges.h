@@ -10,22 +10,23 @@
 //   checkSettingRanges(control)   the first setting of a whole record outside its range
 //
 // Names are those of the settings record (`Nphoton`, `targetAlbedo`, `JungeCoeff`, ...).
-// Every initial value of Control lies within its range. The ranges:
-//   counts: Nphoton at least 1, NSensor 1 to 10000, maxScatEvents at least 0,
-//     nSPFdisplayAngles 2 to 100000; choices: inRadType 0 or 1, pfType 0 to 6
-//   albedos, fractions and weights in [0, 1]: targetAlbedo, referenceAlbedo,
-//     bottomAlbedo, cloudCover, cardioidalSkyEdToTotalEd, w0, g12Weight, bbRatio;
-//     minWeight in [0, 1); initialForwardScat in [0, 0.9]
+// Every initial value of Control lies within its range. The settings the instrument
+// simulator has too (Nphoton, minWeight, c, w0, nWater, pfType, bbRatio, g, g1, g2,
+// g12Weight, JungeCoeff, realIndex) take their one range from
+// shared/SharedSettingRanges.h. The others:
+//   counts: NSensor 1 to 10000, maxScatEvents at least 0, nSPFdisplayAngles 2 to
+//     100000; choices: inRadType 0 or 1
+//   albedos and fractions in [0, 1]: targetAlbedo, referenceAlbedo, bottomAlbedo,
+//     cloudCover, cardioidalSkyEdToTotalEd; initialForwardScat in [0, 0.9];
+//     contrastThreshold in (0, 1)
 //   lengths above 0: targetRadius, targetDepth, radSensorRadius, irradianceDiameter,
-//     radSensorSpacing, sensorArrayDistance, LT0distance, bottomDepth; c above 0
-//   angles [degree]: sensorAzimuthAngle [0, 360], sensorZenithAngle [0, 180],
-//     solarZenithAngle [0, 90], sensorFOV, collimationTolerance and testAngle in (0, 90]
+//     radSensorSpacing, LT0distance, bottomDepth; sensorArrayDistance at least 2 target
+//     radii (the sensor dialog's check)
+//   angles [degree]: sensorAzimuthAngle [0, 180] and sensorZenithAngle [0, 180] (the
+//     sensor dialog's scroll bars), solarZenithAngle [0, 90], sensorFOV in (0, 10) (the
+//     sensor dialog's check), collimationTolerance and testAngle in (0, 90]
 //   wavelength 350 to 800 nm (the pure-water table); cardioidalCoeff at least -1,
-//     cardioidalTotalEd above 0; aWater, bWater at least 0; nWater in [1, 2]
-//   phase functions: g, g1, g2 in (-1, 1); JungeCoeff and realIndex any finite number
-//     here: the Fournier-Forand preview and model check them where they are used (the
-//     Junge slope within 3.5 to 5, the real index above 1, with the dialog's messages),
-//     since the phase-function dialog's OK stores them unchecked
+//     cardioidalTotalEd above 0; aWater, bWater at least 0
 
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@
 
 namespace orvel {
 
-// Every numeric setting's range, in the settings record's order.
+// Every numeric setting's range: the settings both programs have first, then the
+// others in the settings record's order.
 const std::vector<SettingRange>& settingRanges();
 
 // The range of the numeric setting `name`, or null for a switch, a text or an unknown name.

@@ -254,9 +254,25 @@ bool PhaseFunctionSettingDialog::copyParameters() {
   if (!storeNumberSetting(k, "g", gField_->text(), kGLabel, prompts_, this) ||
       !storeNumberSetting(k, "g1", g1Field_->text(), kG1Label, prompts_, this) ||
       !storeNumberSetting(k, "g2", g2Field_->text(), kG2Label, prompts_, this) ||
-      !storeNumberSetting(k, "g12Weight", weightField_->text(), kWeightLabel, prompts_, this) ||
-      !storeNumberSetting(k, "JungeCoeff", jungeField_->text(), kJungeLabel, prompts_, this) ||
-      !storeNumberSetting(k, "realIndex", realIndexField_->text(), kRealIndexLabel, prompts_, this)) {
+      !storeNumberSetting(k, "g12Weight", weightField_->text(), kWeightLabel, prompts_, this)) {
+    return false;
+  }
+  // The Fournier-Forand parameters, in order, each checked against its range in the
+  // dialog's own words before it is stored.
+  const auto storeChecked = [&](const char* key, QLineEdit* field, double orvel::Control::*member,
+                                const QString& label) {
+    const std::optional<double> value = parseNumber(field->text());
+    if (!value) return false;
+    orvel::Control candidate = k;
+    candidate.*member = *value;
+    if (const std::optional<orvel::PhasePreviewProblem> problem = orvel::checkPhasePreviewParameters(candidate)) {
+      prompts_.warning(this, QString::fromStdString(problem->line1), QString::fromStdString(problem->line2));
+      return false;
+    }
+    return storeNumberSetting(k, key, field->text(), label, prompts_, this);
+  };
+  if (!storeChecked("JungeCoeff", jungeField_, &orvel::Control::JungeCoeff, kJungeLabel) ||
+      !storeChecked("realIndex", realIndexField_, &orvel::Control::realIndex, kRealIndexLabel)) {
     return false;
   }
   k.isPFtruncated = truncationBox_->isChecked();
@@ -269,10 +285,6 @@ bool PhaseFunctionSettingDialog::copyParameters() {
 void PhaseFunctionSettingDialog::finishSetting() {
   for (QLineEdit* field : percentFields_) field->clear();
   if (!copyParameters()) return;
-  if (const std::optional<orvel::PhasePreviewProblem> problem = orvel::checkPhasePreviewParameters(settings_)) {
-    prompts_.warning(this, QString::fromStdString(problem->line1), QString::fromStdString(problem->line2));
-    return;
-  }
   std::shared_ptr<const DualPhaseFunction> preview;
   std::optional<PercentScatteringAngles> percentAngles;
   std::vector<double> display;

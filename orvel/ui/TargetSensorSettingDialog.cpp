@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 
+#include "orvel/engine/SettingRanges.h"
 #include "orvel/ui/SettingFields.h"
 #include "orvel/ui/UserPrompts.h"
 #include "orvel/ui/XYpanel.h"
@@ -230,10 +231,8 @@ void TargetSensorSettingDialog::applyAndClose() {
   if (!storeNumberSetting(candidate, "radSensorSpacing", spacingOpticalDepth, kSpacingLabel, prompts_, this)) return;
   const std::optional<double> fieldOfView = parseNumber(fieldOfViewField_->text());
   if (!fieldOfView) return;
-  if (!storeNumberSetting(candidate, "sensorArrayDistance", arraySeparationField_->text(), kArraySeparationLabel,
-                          prompts_, this)) {
-    return;
-  }
+  const std::optional<double> arraySeparation = parseNumber(arraySeparationField_->text());
+  if (!arraySeparation) return;
   candidate.sensorZenithAngle = zenithBar_->value();
 
   // The farthest sensor: its distance from the target and its depth, in optical depths.
@@ -255,14 +254,20 @@ void TargetSensorSettingDialog::applyAndClose() {
   if (!k.isBottomInfinite && farthestDepth > k.bottomDepth * k.c) {
     return refuse("Some sensors are located under bottom.", "Adjust the system(target, sensor, bottom etc).");
   }
-  if (candidate.sensorArrayDistance < 2.0) {
+  // The two checks below are those of the settings' ranges (SettingRanges.h), in the
+  // dialog's own words.
+  if (!(*arraySeparation >= orvel::settingRange("sensorArrayDistance")->low)) {
     return refuse("It is desirable to have the distance between sensor arrays",
                   "by at least twice of the target radius.");
   }
-  if (!(*fieldOfView < kMaxFieldOfView)) {
-    return refuse("FOV ( half  angle ) must be smaller than 10 degrees.", "Enter a smaller field of view please.");
+  if (!(*fieldOfView < orvel::settingRange("sensorFOV")->high)) {
+    return refuse("FOV ( half  angle ) must be smaller than 10 degrees.",
+                  "Enter a smaller field of view please.");
   }
-  if (!storeNumberSetting(candidate, "sensorFOV", fieldOfViewField_->text(), kFieldOfViewLabel, prompts_, this)) {
+  if (!storeNumberSetting(candidate, "sensorArrayDistance", arraySeparationField_->text(),
+                          kArraySeparationLabel, prompts_, this) ||
+      !storeNumberSetting(candidate, "sensorFOV", fieldOfViewField_->text(), kFieldOfViewLabel, prompts_,
+                          this)) {
     return;
   }
 

@@ -38,8 +38,6 @@ class TargetSensorSettingDialog : public QDialog {
  public:
   static constexpr int kWidth = 300;
   static constexpr int kHeight = 570;
-  // The field of view (half angle) must stay below this [degree].
-  static constexpr double kMaxFieldOfView = 10.0;
 
   TargetSensorSettingDialog(QWidget* parent, orvel::Control& settings, UserPrompts& prompts);
 

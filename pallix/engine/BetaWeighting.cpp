@@ -6,9 +6,14 @@ namespace pallix {
 
 WeightingInput readWeightingInput(const std::filesystem::path& file, const WeightingFunction& earlier) {
   WeightingInput input;
-  input.load = readWeightingFile(file, input.table);
+  input.load = readWeightingFile(file, input.table, &input.reason);
   input.earlier = earlier;
   return input;
+}
+
+std::string weightingInputMessage(const WeightingInput& input) {
+  const std::string message = weightingLoadMessage(input.load);
+  return input.reason.empty() ? message : message + " (" + input.reason + ")";
 }
 
 WeightingDecision chooseWeighting(const WeightingInput& input, const Control& control) {
@@ -19,11 +24,11 @@ WeightingDecision chooseWeighting(const WeightingInput& input, const Control& co
     choice.fromFile = true;
   } else {
     if (!input.earlier.isUsable()) {
-      decision.refusal = weightingLoadMessage(input.load) + ". " + kNoWeightingAdvice;
+      decision.refusal = weightingInputMessage(input) + ". " + kNoWeightingAdvice;
       return decision;
     }
     choice.weighting = input.earlier;
-    choice.note = weightingLoadMessage(input.load);
+    choice.note = weightingInputMessage(input);
   }
   if (!choice.weighting.isUsable())
     decision.refusal = "The weighting integral is " + numtext::formatD(choice.weighting.weightingIntegral()) +

@@ -23,12 +23,17 @@ inline constexpr const char* kNoWeightingAdvice =
 // What a beta run is given to form beta.
 struct WeightingInput {
   WeightingLoad load = WeightingLoad::FileNotFound;  // how reading the weighting file went
+  std::string reason;                                // what is wrong in a file that did not read
   WeightingTable table;                              // the file's table, when it loaded
   WeightingFunction earlier;                         // the host's weighting from earlier runs
 };
 
 // Reads the weighting file for a beta run; `earlier` is the host's weighting state.
 WeightingInput readWeightingInput(const std::filesystem::path& file, const WeightingFunction& earlier = {});
+
+// The message of a load that failed, with what is wrong in the file when that is known:
+// "I/O error whenn loading file (weighting.txt) (line 5: the distance ...)".
+std::string weightingInputMessage(const WeightingInput& input);
 
 // The weighting a beta run uses.
 struct WeightingChoice {

@@ -14,6 +14,7 @@
 #include "pallix/engine/RunSetup.h"
 #include "pallix/engine/RunValidation.h"
 #include "pallix/engine/Runs.h"
+#include "pallix/engine/WeightingFunction.h"
 #include "shared/Console.h"
 
 namespace pallix {
@@ -59,6 +60,10 @@ CalibrationResult runCalibration(const RunSettings& settings, const RunContext& 
     point.captured = tally.detector.getEventCount();
     context.reportProgress(calibrationProgress(i, n), MAXIMUM);
   }
+  // A table the weighting reader would refuse replaces no weighting file.
+  if (const auto refusal = checkWeightingTable(result.weightingTable()))
+    throw RunRefused("The calibration gives no usable weighting table (" + *refusal +
+                     "); the weighting file is left as it was.");
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "shared/PhaseFormulas.h"
 #include "shared/PhaseFunctionFile.h"
 #include "shared/RombergIntegral.h"
+#include "shared/SharedSettingRanges.h"
 #include "shared/VarnoMathLib.h"
 
 namespace pallix {
@@ -191,17 +192,21 @@ PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEnd
 }
 
 void checkDrawParameters(const PhaseParameters& p) {
-  if (!(p.forwardAngle >= 0.001)) {
+  // The ranges of the settings, with the dialog's words.
+  const SettingRange& forwardAngle = *settingRange("forwardAngle");
+  if (!(p.forwardAngle >= forwardAngle.low)) {
     throw PhaseSettingError(
         "It will result in difficulty in drawing phase function graph.   0.001 < angle < 1.0 is appropriate.");
   }
-  if (!(p.forwardAngle < 1.0)) {
+  if (!(p.forwardAngle < forwardAngle.high)) {
     throw PhaseSettingError("It should be less than 1.0,    0.001 < angle < 1.0 is appropriate.");
   }
-  if (!(p.JungeCoeff >= 3.5 && p.JungeCoeff <= 5.0)) {
+  if (!sharedranges::kJungeCoeff.contains(p.JungeCoeff)) {
     throw PhaseSettingError("Junge Coefficient should be within 3.5 to 5.");
   }
-  if (!(p.realIndex > 1.0)) throw PhaseSettingError("Real index relative to water must greater than 1.");
+  if (!sharedranges::kRealIndex.contains(p.realIndex)) {
+    throw PhaseSettingError("Real index relative to water must greater than 1.");
+  }
   const std::pair<const char*, double> others[] = {{"g", p.g}, {"g1", p.g1}, {"g2", p.g2}, {"g12Weight", p.g12Weight}};
   for (const auto& [name, value] : others) {
     if (auto refusal = checkSettingRange(name, value)) throw PhaseSettingError(*refusal);

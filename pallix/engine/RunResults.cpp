@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shared/FiniteOutput.h"
 #include "shared/NumberText.h"
 
 namespace pallix {
@@ -10,9 +11,13 @@ namespace {
 // "name = value has a relative standard error of 35 % (above 20 %)", or why none can
 // be told.
 void flag(std::vector<std::string>& lines, const std::string& where, const char* name, const Estimate& e) {
+  if (auto nonFinite = nonFiniteResult(name, e.value)) {
+    lines.push_back(where + *nonFinite);
+    return;
+  }
   if (!isUnreliable(e)) return;
   std::string line = where + name + " = " + numtext::formatS(e.value);
-  if (e.value == 0.0 || !std::isfinite(e.value)) {
+  if (e.value == 0.0) {
     line += ": the detector caught nothing";
   } else if (std::isnan(e.relativeError())) {
     line += " has no standard error (too few chunks)";
@@ -21,6 +26,13 @@ void flag(std::vector<std::string>& lines, const std::string& where, const char*
             " % (above " + std::to_string(std::lround(100.0 * kUnreliableRelativeError)) + " %)";
   }
   lines.push_back(line);
+}
+
+// The a channel: E only when it is not finite (its spread is K's), then K.
+void flagAChannel(std::vector<std::string>& lines, const std::string& where, const Estimate& E,
+                  const Estimate& K) {
+  if (auto nonFinite = nonFiniteResult("E", E.value)) lines.push_back(where + *nonFinite);
+  flag(lines, where, "K", K);
 }
 
 }  // namespace
@@ -33,12 +45,12 @@ std::vector<std::string> unreliableResults(const RunResult& result) {
     for (const CalibrationPoint& p : calibration->points)
       flag(lines, "distance " + numtext::formatS(p.distance) + " cm: ", "W", p.W);
   } else if (const auto* single = std::get_if<SingleRunResult>(&result)) {
-    if (single->a) flag(lines, "", "K", single->a->K);
+    if (single->a) flagAChannel(lines, "", single->a->E, single->a->K);
     if (single->beta) flag(lines, "", "beta", single->beta->beta);
   } else if (const auto* sweep = std::get_if<SweepResult>(&result)) {
     for (const SweepPoint& p : sweep->points) {
       const std::string where = "w0 = " + numtext::formatS(p.w0) + ": ";
-      if (sweep->hasA) flag(lines, where, "K", p.K);
+      if (sweep->hasA) flagAChannel(lines, where, p.E, p.K);
       if (sweep->hasBeta) flag(lines, where, "beta", p.beta);
     }
   }

@@ -104,9 +104,10 @@ inline bool isUnreliable(const Estimate& e) { return !(e.relativeError() <= kUnr
 
 // One line for each flagged result of `result`, in the order of the result's fields:
 // "beta = 1.2E-4 has a relative standard error of 35 % (above 20 %)", or
-// "beta = 0.0: the detector caught nothing", with the calibration distance or the w0 of
-// a sweep step in front where there is one ("w0 = 0.3: K = ..."). The a channel's E and
-// K are flagged together, through K.
+// "beta = 0.0: the detector caught nothing", or a value that is not finite ("K =
+// -Infinity is not a finite number", shared/FiniteOutput.h), with the calibration distance
+// or the w0 of a sweep step in front where there is one ("w0 = 0.3: K = ..."). The a
+// channel's E and K are flagged together, through K, except an E that is not finite.
 std::vector<std::string> unreliableResults(const RunResult& result);
 
 }  // namespace pallix

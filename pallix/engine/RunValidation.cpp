@@ -53,9 +53,9 @@ std::optional<std::string> checkCalibration(const RunSettings& settings) {
   const Control& c = settings.control;
   if (auto refusal = noPhotons(c)) return refusal;
   return refusalOf([&]() -> std::optional<std::string> {
-    if (valueCount(c.startDiffuser, c.endDiffuser, c.intervalDiffuser) < 1)
-      return "No diffuser distance to calibrate: the interval must be above 0 and the end no lower than "
-             "the start by a whole interval.";
+    if (valueCount(c.startDiffuser, c.endDiffuser, c.intervalDiffuser) < 2)
+      return "A calibration needs two or more diffuser distances (a weighting table of one row cannot be "
+             "integrated): the end must lie at least one interval above the start.";
     if (!(c.startDiffuser > 0.0)) return "The first diffuser distance must be above 0 cm.";
     if (!(c.diffuserAlbedo > 0.0))
       return "The diffuser albedo must be above 0 for a beta calibration (the weighting divides by it).";

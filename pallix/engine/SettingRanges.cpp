@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <variant>
 
+#include "pallix/engine/WeightingFunction.h"
 #include "shared/NumberText.h"
 #include "shared/SettingRangeTable.h"
+#include "shared/SharedSettingRanges.h"
 
 namespace pallix {
 namespace {
@@ -30,57 +32,49 @@ RangeEntry count(std::string_view name, Integer Control::*member, double low, do
   count(#name "SliderValue", &Control::name##SliderValue, Control::name##SliderMin, \
         Control::name##SliderMax)
 
+static_assert(sharedranges::kPfType.high == Control::nPfType - 1);
+
 const RangeTable& table() {
-  static const RangeTable ranges({
-      count("Nphoton", &Control::Nphoton, 1),
-      real("minWeight", &Control::minWeight, 0, 1, false, true),
-      count("nMaxScat", &Control::nMaxScat, 1),
-      real("c", &Control::c, 0, kNone, true),
-      real("w0", &Control::w0, 0, 1),
-      real("nWater", &Control::nWater, 1, 2),
-      count("pfType", &Control::pfType, 0, Control::nPfType - 1),
-      real("bbRatio", &Control::bbRatio, 0, 1),
-      real("g", &Control::g, -1, 1, true, true),
-      real("g1", &Control::g1, -1, 1, true, true),
-      real("g2", &Control::g2, -1, 1, true, true),
-      real("g12Weight", &Control::g12Weight, 0, 1),
-      // Checked by the draw action and by a run of the Fournier-Forand type
-      // (checkDrawParameters, with the dialog's messages), where they are used.
-      real("JungeCoeff", &Control::JungeCoeff, -kNone, kNone),
-      real("forwardAngle", &Control::forwardAngle, -kNone, kNone),
-      real("realIndex", &Control::realIndex, -kNone, kNone),
-      real("pallixRadius", &Control::pallixRadius, 0, kNone, true),
-      real("aHeight", &Control::aHeight, 0, kNone, true),
-      real("diffuserAlbedo", &Control::diffuserAlbedo, 0, 1),
-      real("bottomPlateAlbedo", &Control::bottomPlateAlbedo, 0, 1),
-      count("sourceType", &Control::sourceType, 0, 1),
-      count("detectorType", &Control::detectorType, 0, 1),
-      count("estimatorType", &Control::estimatorType, 0, 1),
-      count("estimatorType", &Control::estimatorType, 0, 1),
-      real("startDiffuser", &Control::startDiffuser, 0, kNone, true),
-      real("endDiffuser", &Control::endDiffuser, 0, kNone, true),
-      real("intervalDiffuser", &Control::intervalDiffuser, 0, kNone, true),
-      count("betaRepetition", &Control::betaRepetition, 1),
-      real("startw0", &Control::startw0, 0, 1),
-      real("endw0", &Control::endw0, 0, 1),
-      real("intervalw0", &Control::intervalw0, 0, 1, true),
-      PALLIX_SLIDER_RANGE(AthetaLED),
-      PALLIX_SLIDER_RANGE(AthetaSensor),
-      PALLIX_SLIDER_RANGE(BthetaLED),
-      PALLIX_SLIDER_RANGE(BthetaSensor),
-      PALLIX_SLIDER_RANGE(AcenterLED),
-      PALLIX_SLIDER_RANGE(AcenterSensor),
-      PALLIX_SLIDER_RANGE(BcenterLED),
-      PALLIX_SLIDER_RANGE(BcenterSensor),
-      PALLIX_SLIDER_RANGE(AdiameterLED),
-      PALLIX_SLIDER_RANGE(AdiameterSensor),
-      PALLIX_SLIDER_RANGE(BdiameterLED),
-      PALLIX_SLIDER_RANGE(BdiameterSensor),
-      PALLIX_SLIDER_RANGE(AfovLED),
-      PALLIX_SLIDER_RANGE(AfovSensor),
-      PALLIX_SLIDER_RANGE(BfovLED),
-      PALLIX_SLIDER_RANGE(BfovSensor),
-  });
+  // The settings both programs have first, with their one shared range each.
+  static const RangeTable ranges([] {
+    std::vector<RangeEntry> entries = sharedranges::sharedEntries<RangeEntry, Control>();
+    entries.insert(entries.end(), {
+        count("nMaxScat", &Control::nMaxScat, 1),
+        real("forwardAngle", &Control::forwardAngle, 0.001, 1, false, true),
+        real("pallixRadius", &Control::pallixRadius, 0, kNone, true),
+        real("aHeight", &Control::aHeight, 0, kNone, true),
+        real("diffuserAlbedo", &Control::diffuserAlbedo, 0, 1),
+        real("bottomPlateAlbedo", &Control::bottomPlateAlbedo, 0, 1),
+        count("sourceType", &Control::sourceType, 0, 1),
+        count("detectorType", &Control::detectorType, 0, 1),
+        count("estimatorType", &Control::estimatorType, 0, 1),
+        // The distances a weighting table may hold.
+        real("startDiffuser", &Control::startDiffuser, kSmallestWeightingDistance, kLargestWeightingDistance),
+        real("endDiffuser", &Control::endDiffuser, kSmallestWeightingDistance, kLargestWeightingDistance),
+        real("intervalDiffuser", &Control::intervalDiffuser, 0, kLargestWeightingDistance, true),
+        count("betaRepetition", &Control::betaRepetition, 1),
+        real("startw0", &Control::startw0, 0, 1),
+        real("endw0", &Control::endw0, 0, 1),
+        real("intervalw0", &Control::intervalw0, 0, 1, true),
+        PALLIX_SLIDER_RANGE(AthetaLED),
+        PALLIX_SLIDER_RANGE(AthetaSensor),
+        PALLIX_SLIDER_RANGE(BthetaLED),
+        PALLIX_SLIDER_RANGE(BthetaSensor),
+        PALLIX_SLIDER_RANGE(AcenterLED),
+        PALLIX_SLIDER_RANGE(AcenterSensor),
+        PALLIX_SLIDER_RANGE(BcenterLED),
+        PALLIX_SLIDER_RANGE(BcenterSensor),
+        PALLIX_SLIDER_RANGE(AdiameterLED),
+        PALLIX_SLIDER_RANGE(AdiameterSensor),
+        PALLIX_SLIDER_RANGE(BdiameterLED),
+        PALLIX_SLIDER_RANGE(BdiameterSensor),
+        PALLIX_SLIDER_RANGE(AfovLED),
+        PALLIX_SLIDER_RANGE(AfovSensor),
+        PALLIX_SLIDER_RANGE(BfovLED),
+        PALLIX_SLIDER_RANGE(BfovSensor),
+    });
+    return entries;
+  }());
   return ranges;
 }
 

@@ -10,19 +10,18 @@
 //   checkSettingRanges(control)   the first setting of a whole record outside its range
 //
 // Names are those of the settings record (`Nphoton`, `aHeight`, `BfovSensorSliderValue`,
-// ...). Every initial value of Control lies within its range. The ranges:
-//   counts at least 1: Nphoton, nMaxScat, betaRepetition; choices: pfType 0 to 6,
-//     sourceType, detectorType and estimatorType 0 or 1; geometry slider values within
-//     their sliders
-//   albedos and weights in [0, 1]: w0, startw0, endw0, g12Weight, bbRatio,
-//     diffuserAlbedo, bottomPlateAlbedo; minWeight in [0, 1); intervalw0 in (0, 1]
-//   lengths above 0: pallixRadius, aHeight, startDiffuser, endDiffuser,
-//     intervalDiffuser; c above 0; nWater in [1, 2]
-//   phase functions: g, g1, g2 in (-1, 1); JungeCoeff, realIndex and forwardAngle any
-//     finite number here: the draw action and a run of the Fournier-Forand type check
-//     them where they are used (checkDrawParameters: the forward angle within [0.001, 1)
-//     degree, the Junge slope within 3.5 to 5, the real index above 1, with the dialog's
-//     messages)
+// ...). Every initial value of Control lies within its range. The settings the
+// visibility simulator has too (Nphoton, minWeight, c, w0, nWater, pfType, bbRatio, g,
+// g1, g2, g12Weight, JungeCoeff, realIndex) take their one range from
+// shared/SharedSettingRanges.h. The others:
+//   counts at least 1: nMaxScat, betaRepetition; choices: sourceType, detectorType and
+//     estimatorType 0 or 1; geometry slider values within their sliders
+//   albedos in [0, 1]: startw0, endw0, diffuserAlbedo, bottomPlateAlbedo; intervalw0 in
+//     (0, 1]
+//   lengths above 0: pallixRadius, aHeight; the calibration's startDiffuser and
+//     endDiffuser within the distances of a weighting table (0.001 to 10000 cm,
+//     WeightingFunction.h), intervalDiffuser in (0, 10000]
+//   forwardAngle in [0.001, 1) degree (the phase-function dialog's check)
 
 #include <optional>
 #include <string>
@@ -34,7 +33,8 @@
 
 namespace pallix {
 
-// Every numeric setting's range, in the settings record's order.
+// Every numeric setting's range: the settings both programs have first, then the
+// others in the settings record's order.
 const std::vector<SettingRange>& settingRanges();
 
 // The range of the numeric setting `name`, or null for a switch, a text or an unknown name.

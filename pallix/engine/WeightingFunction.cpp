@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "shared/NumberText.h"
 #include "shared/RombergIntegral.h"
@@ -144,8 +146,50 @@ std::array<double, 2> getRsRd(const Control& control, double y) {
   return {rs, rd};
 }
 
-std::optional<WeightingTable> parseWeightingTable(std::string_view text) {
-  if (firstOverlongLine(text)) return std::nullopt;
+std::optional<std::string> checkWeightingTable(const WeightingTable& table) {
+  constexpr std::size_t kFirstDistanceLine = 4;
+  const std::size_t n = table.distance.size();
+  if (n < 2 || table.weighting.size() != n || table.relative.size() != n)
+    return "a weighting table needs two or more distances, not " +
+           numtext::formatI(static_cast<long long>(n));
+  const auto line = [](std::size_t i) { return "line " + std::to_string(kFirstDistanceLine + i) + ": "; };
+  bool anyWeighting = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d = table.distance[i];
+    if (!(d >= kSmallestWeightingDistance && d <= kLargestWeightingDistance))
+      return line(i) + "the distance " + numtext::formatD(d) + " cm is outside " +
+             numtext::formatD(kSmallestWeightingDistance) + " to " +
+             numtext::formatD(kLargestWeightingDistance) + " cm";
+    if (i > 0 && !(d > table.distance[i - 1]))
+      return line(i) + "the distance " + numtext::formatD(d) + " cm does not rise above the one before it";
+    const std::pair<const char*, double> values[] = {{"weighting", table.weighting[i]},
+                                                     {"third-column value", table.relative[i]}};
+    for (const auto& [what, value] : values) {
+      if (!std::isfinite(value))
+        return line(i) + "the " + what + " " + numtext::formatD(value) + " is not a finite number";
+      if (value < 0.0) return line(i) + "the " + what + " " + numtext::formatD(value) + " is negative";
+    }
+    anyWeighting = anyWeighting || table.weighting[i] > 0.0;
+  }
+  if (!anyWeighting) return "every weighting is 0: no light reached the detector at any distance";
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = 0.01 * table.distance[i];
+  const double reference = integrate(x, table.weighting);
+  const double phiRho = integrate(x, table.relative);
+  if (!(std::isfinite(reference) && reference > 0.0 && std::isfinite(phiRho)))
+    return "the weighting integrates to " + numtext::formatD(reference) +
+           " over distance: beta cannot be formed";
+  return std::nullopt;
+}
+
+std::optional<WeightingTable> parseWeightingTable(std::string_view text, std::string* reason) {
+  const auto refuse = [reason](std::string why) -> std::optional<WeightingTable> {
+    if (reason != nullptr) *reason = std::move(why);
+    return std::nullopt;
+  };
+  if (const auto overlong = firstOverlongLine(text))
+    return refuse("line " + std::to_string(*overlong) + ": the line is longer than " +
+                  std::to_string(kMaxTextLineLength) + " characters");
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -155,9 +199,13 @@ std::optional<WeightingTable> parseWeightingTable(std::string_view text) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  if (lines.size() < 3) return std::nullopt;
+  if (lines.size() < 3) return refuse("the file ends before its third line");
   const auto n = integer(lines[1]);
-  if (!n || *n < 2 || static_cast<long long>(lines.size()) - 3 < *n) return std::nullopt;
+  if (!n) return refuse("line 2: the number of distances is not an integer");
+  if (*n < 2)
+    return refuse("line 2: a weighting table needs two or more distances, not " + std::to_string(*n));
+  if (static_cast<long long>(lines.size()) - 3 < *n)
+    return refuse("line 2 announces " + std::to_string(*n) + " distances, the file holds fewer lines");
 
   WeightingTable table;
   const auto count = static_cast<std::size_t>(*n);
@@ -166,17 +214,17 @@ std::optional<WeightingTable> parseWeightingTable(std::string_view text) {
   table.relative.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const auto f = fields(lines[3 + i]);
-    if (f.size() != 3) return std::nullopt;
+    const std::string where = "line " + std::to_string(4 + i) + ": ";
+    if (f.size() != 3) return refuse(where + "expected three numbers");
     const auto d = finiteNumber(f[0]);
     const auto w = finiteNumber(f[1]);
     const auto r = finiteNumber(f[2]);
-    if (!d || !w || !r) return std::nullopt;
-    // The spline of the integration needs strictly increasing distances.
-    if (!table.distance.empty() && !(*d > table.distance.back())) return std::nullopt;
+    if (!d || !w || !r) return refuse(where + "expected three finite numbers");
     table.distance.push_back(*d);
     table.weighting.push_back(*w);
     table.relative.push_back(*r);
   }
+  if (auto refusal = checkWeightingTable(table)) return refuse(std::move(*refusal));
   return table;
 }
 
@@ -208,7 +256,8 @@ std::string weightingLoadMessage(WeightingLoad result) {
   return kWeightingReadErrorMessage;
 }
 
-WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTable& table) {
+WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTable& table,
+                                std::string* reason) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return WeightingLoad::FileNotFound;
   std::string contents;
@@ -217,7 +266,7 @@ WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTabl
   } catch (const FileReadError& e) {
     return e.kind() == FileReadError::Kind::NotFound ? WeightingLoad::FileNotFound : WeightingLoad::ReadError;
   }
-  auto parsed = parseWeightingTable(contents);
+  auto parsed = parseWeightingTable(contents, reason);
   if (!parsed) return WeightingLoad::ReadError;
   table = std::move(*parsed);
   return WeightingLoad::Loaded;

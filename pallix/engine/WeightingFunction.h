@@ -49,11 +49,27 @@ struct WeightingTable {
   std::vector<double> relative;   // P / cos(theta_d)
 };
 
-// Reads the text of a weighting file. Returns nothing when a line is longer than
-// kMaxTextLineLength, when a distance line is not three finite numbers, when there are fewer lines than line 2 announces, when it announces fewer
-// than two distances (a spline needs two points), or when the distances do not
-// strictly increase.
-std::optional<WeightingTable> parseWeightingTable(std::string_view text);
+// The diffuser distances a weighting table may hold [cm], the same for the calibration's
+// settings (startDiffuser, endDiffuser): from 10 micrometres to 100 m, so that the
+// integrals over distance in metres, and beta divided by them, stay finite.
+inline constexpr double kSmallestWeightingDistance = 1e-3;
+inline constexpr double kLargestWeightingDistance = 1e4;
+
+// The one physical check of a weighting table, made by the reader and by a calibration
+// before its table replaces the file: two or more rows; distances finite, strictly
+// increasing, within kSmallestWeightingDistance to kLargestWeightingDistance; weighting
+// and third-column values finite and not negative; a weighting above 0 somewhere; the
+// integrals over distance finite. The refusal names the file line of the row ("line 5:
+// the distance -2.0 cm is outside 0.001 to 10000.0 cm"), the first distance line being
+// line 4.
+std::optional<std::string> checkWeightingTable(const WeightingTable& table);
+
+// Reads the text of a weighting file. Returns nothing, with the reason in `reason` when
+// given, when a line is longer than kMaxTextLineLength, when a distance line is not
+// three finite numbers, when there are fewer lines than line 2 announces, when it
+// announces fewer than two distances (a spline needs two points), or when the table is
+// refused by checkWeightingTable.
+std::optional<WeightingTable> parseWeightingTable(std::string_view text, std::string* reason = nullptr);
 
 // The text of a weighting file for the table (three columns of equal length).
 std::string formatWeightingTable(const WeightingTable& table);
@@ -65,8 +81,9 @@ enum class WeightingLoad { Loaded, FileNotFound, ReadError };
 
 // Reads and parses the weighting file: Loaded with `table` filled, or the reason it was
 // not (then `table` is left as it was); a file larger than kMaxTextFileBytes is a
-// ReadError.
-WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTable& table);
+// ReadError. For a ReadError of the content, `reason` (when given) says what is wrong.
+WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTable& table,
+                                std::string* reason = nullptr);
 
 // The message a failed load shows ("" for a successful one).
 std::string weightingLoadMessage(WeightingLoad result);

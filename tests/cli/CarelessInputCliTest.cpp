@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -143,6 +144,35 @@ TEST(CarelessInput, NumbersWithoutPhysicalMeaningAreRefusedByEveryEntryPoint) {
       {ORVEL_PROGRAM, {"sky", "--cloud", "nan"}, "--cloud: setting cloudCover: \"NaN\""},
       {ORVEL_PROGRAM, {"sky", "--model", "simple", "--total", "nan"}, "--total: setting cardioidalTotalEd: \"NaN\""},
       {ORVEL_PROGRAM, {"sky", "--sky-theta", "nan"}, "--sky-theta: \"NaN\" must be in [0.0, 90.0]"},
+      // The Fournier-Forand parameters are refused by every command, as the draw refuses them.
+      {ORVEL_PROGRAM,
+       {"run", "--set", "pfType=2", "--set", "realIndex=-3"},
+       "setting realIndex: \"-3\" must be greater than 1.0"},
+      {ORVEL_PROGRAM,
+       {"run", "--set", "pfType=2", "--set", "realIndex=0.5"},
+       "setting realIndex: \"0.5\" must be greater than 1.0"},
+      {ORVEL_PROGRAM,
+       {"run", "--set", "pfType=2", "--set", "JungeCoeff=6"},
+       "setting JungeCoeff: \"6\" must be in [3.5, 5.0]"},
+      {ORVEL_PROGRAM,
+       {"phase", "--type", "2", "--real-index", "0.5"},
+       "real index relative to water must greater than 1."},
+      {PALLIX_PROGRAM,
+       {"run", "--k", "0.1", "--set", "pfType=2", "--set", "realIndex=0.5"},
+       "setting realIndex: 0.5 must be greater than 1.0"},
+      {PALLIX_PROGRAM,
+       {"phase", "--type", "2", "--real-index", "0.5"},
+       "Real index relative to water must greater than 1."},
+      // A window's check holds on the command line too.
+      {ORVEL_PROGRAM, {"run", "--set", "sensorFOV=20"}, "setting sensorFOV: \"20\" must be in (0.0, 10.0)"},
+      {ORVEL_PROGRAM,
+       {"run", "--set", "sensorArrayDistance=1"},
+       "setting sensorArrayDistance: \"1\" must be at least 2.0"},
+      // An attenuation no water has.
+      {ORVEL_PROGRAM, {"run", "--set", "c=5e-324"}, "setting c: \"5e-324\" must be in [0.001, 1000.0]"},
+      {PALLIX_PROGRAM,
+       {"run", "--k", "0.1", "--set", "c=1e308"},
+       "setting c: 1.0E308 must be in [0.001, 1000.0]"},
   };
   for (const Case& c : cases) {
     const ProgramResult r = runProgram(c.program, c.args, dir.path());
@@ -156,6 +186,34 @@ TEST(CarelessInput, NumbersWithoutPhysicalMeaningAreRefusedByEveryEntryPoint) {
   const ProgramResult ff =
       runProgram(PALLIX_PROGRAM, with({"run", "--k", "0.1", "--set", "pfType=2"}, kSmallPallix), dir.path());
   EXPECT_EQ(ff.status, 0) << ff.err;
+}
+
+// A setting both programs have has one range: both list it alike.
+TEST(CarelessInput, BothProgramsGiveASharedSettingOneRange) {
+  const auto ranges = [](const char* program) {
+    std::map<std::string, std::string> range;
+    std::istringstream listing(runProgram(program, {"settings"}).out);
+    std::string line;
+    std::getline(listing, line);  // the heading
+    while (std::getline(listing, line)) {
+      std::vector<std::string> columns;
+      std::istringstream fields(line);
+      for (std::string column; std::getline(fields, column, '\t');) columns.push_back(column);
+      if (columns.size() >= 5) range[columns[0]] = columns[4];
+    }
+    return range;
+  };
+  const auto orvel = ranges(ORVEL_PROGRAM);
+  const auto pallix = ranges(PALLIX_PROGRAM);
+  int shared = 0;
+  for (const auto& [key, range] : orvel) {
+    const auto other = pallix.find(key);
+    if (other == pallix.end()) continue;
+    ++shared;
+    EXPECT_EQ(range, other->second) << key;
+  }
+  // Nphoton, minWeight, c, w0, pfType, g, g1, g2, g12Weight, JungeCoeff, realIndex.
+  EXPECT_GE(shared, 11);
 }
 
 // Counts and inputs a careless user can make endless: threads, seeds, devices read as
@@ -278,6 +336,72 @@ TEST(CarelessInput, BothProgramsCheckAPhaseFunctionTableAlike) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(dips), std::string::npos) << r.err;
   }
+}
+
+// A calibration replaces the weighting file only with a table a beta run can read, and
+// a beta run reads only a physical table, naming the line that is not.
+TEST(CarelessInput, WeightingTablesAreUsableOrRefused) {
+  TempDir dir;
+  const std::string good =
+      "NO medium weighting function\n2\ndistance[cm]\tweighting\tdP/Po/cos\n"
+      "2.0\t0.01\t0.02\n3.0\t0.02\t0.03\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;  // part of standard error
+  };
+  const Case calibrations[] = {
+      {"start distance = end distance: one row",
+       {"--set", "startDiffuser=3", "--set", "endDiffuser=3"},
+       "A calibration needs two or more diffuser distances"},
+      {"a diffuser albedo that makes the weighting infinite",
+       {"--set", "diffuserAlbedo=5e-324"},
+       "The calibration gives no usable weighting table (line 4: the weighting NaN is not a finite number)"},
+      {"distances of 1e308 cm",
+       {"--set", "endDiffuser=1e308"},
+       "setting endDiffuser: 1.0E308 must be in [0.001, 10000.0]"},
+  };
+  for (const Case& c : calibrations) {
+    std::ofstream(dir / "weighting.txt") << good;
+    const ProgramResult r =
+        runProgram(PALLIX_PROGRAM, with(with({"calibrate"}, c.args), kSmallPallix), dir.path());
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_TRUE(isOneLine(r.err)) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(readWholeFile(dir / "weighting.txt"), good) << c.what;
+  }
+
+  const auto table = [](const std::string& rows) {
+    return "NO medium weighting function\n2\ndistance[cm]\tweighting\tdP/Po/cos\n" + rows;
+  };
+  const Case tables[] = {
+      {"distances of 1e-300 cm",
+       {table("1e-300\t0.01\t0.02\n2e-300\t0.02\t0.03\n")},
+       "line 4: the distance 1.0E-300 cm is outside 0.001 to 10000.0 cm"},
+      {"a negative distance", {table("-3.0\t0.01\t0.02\n3.0\t0.02\t0.03\n")}, "line 4: the distance -3.0 cm"},
+      {"a negative weighting",
+       {table("2.0\t0.01\t0.02\n3.0\t-0.02\t0.03\n")},
+       "line 5: the weighting -0.02 is negative"},
+  };
+  for (const Case& c : tables) {
+    std::ofstream(dir / "weighting.txt") << c.args[0];
+    const ProgramResult r =
+        runProgram(PALLIX_PROGRAM, with({"run", "--channels", "beta"}, kSmallPallix), dir.path());
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_TRUE(isOneLine(r.err)) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+// A result that is not a finite number is flagged as such, not as a detector that caught
+// nothing.
+TEST(CarelessInput, ResultsThatAreNotFiniteAreFlagged) {
+  TempDir dir;
+  const ProgramResult r = runProgram(PALLIX_PROGRAM, with({"run", "--k", "5e-324"}, kSmallPallix), dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: K = -Infinity is not a finite number"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("caught nothing"), std::string::npos) << r.err;
 }
 
 // Settings files, names and series that one program or one direction of a round trip

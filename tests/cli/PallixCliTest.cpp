@@ -118,7 +118,7 @@ TEST_F(PallixCli, RefusalsExitWithOneAndAMessage) {
       {{"run", "--channels", "gamma", "--k", "0.1"}, "gamma"},
       {{"k", "--set", "Nphotons=5"}, "unknown setting \"Nphotons\""},
       {{"k", "--set", "BfovLEDSliderValue=101"}, "0..100"},
-      {{"calibrate", "--set", "intervalDiffuser=0"}, "setting intervalDiffuser: 0.0 must be greater than 0.0"},
+      {{"calibrate", "--set", "intervalDiffuser=0"}, "setting intervalDiffuser: 0.0 must be in (0.0, 10000.0]"},
       {{"sweep", "--k", "0.1", "--set", "endw0=-1"}, "setting endw0: -1.0 must be in [0.0, 1.0]"},
   };
   for (const Case& c : cases) {

@@ -45,8 +45,10 @@ TEST(SettingRanges, ValuesWithoutPhysicalMeaningAreRefusedWithKeyValueAndRange) 
       {"w0", 1.0, nullptr},
       {"w0", -0.5, "setting w0: \"-0.5\" must be in [0.0, 1.0]"},
       {"w0", 1.5, "setting w0: \"1.5\" must be in [0.0, 1.0]"},
-      {"c", 0.0, "setting c: \"0.0\" must be greater than 0.0"},
-      {"c", kInf, "setting c: \"Infinity\" must be greater than 0.0"},
+      {"c", 0.0, "setting c: \"0.0\" must be in [0.001, 1000.0]"},
+      {"c", kInf, "setting c: \"Infinity\" must be in [0.001, 1000.0]"},
+      {"c", 5e-324, "setting c: \"5.0E-324\" must be in [0.001, 1000.0]"},
+      {"c", 1000.0, nullptr},
       {"g", 0.99, nullptr},
       {"g", 1.0, "setting g: \"1.0\" must be in (-1.0, 1.0)"},
       {"g2", -1.0, "setting g2: \"-1.0\" must be in (-1.0, 1.0)"},
@@ -65,11 +67,23 @@ TEST(SettingRanges, ValuesWithoutPhysicalMeaningAreRefusedWithKeyValueAndRange) 
       {"cloudCover", kNaN, "setting cloudCover: \"NaN\" must be in [0.0, 1.0]"},
       {"cardioidalCoeff", -1.0, nullptr},
       {"cardioidalCoeff", -1.5, "setting cardioidalCoeff: \"-1.5\" must be at least -1.0"},
-      {"JungeCoeff", kNaN, "setting JungeCoeff: \"NaN\" must be a finite number"},
-      {"JungeCoeff", 6.0, nullptr},  // checked where the model is used
+      // The Fournier-Forand parameters have the phase-function dialog's ranges, whatever
+      // the type chosen.
+      {"JungeCoeff", kNaN, "setting JungeCoeff: \"NaN\" must be in [3.5, 5.0]"},
+      {"JungeCoeff", 6.0, "setting JungeCoeff: \"6.0\" must be in [3.5, 5.0]"},
+      {"JungeCoeff", 5.0, nullptr},
+      {"realIndex", -3.0, "setting realIndex: \"-3.0\" must be greater than 1.0"},
+      {"realIndex", 0.5, "setting realIndex: \"0.5\" must be greater than 1.0"},
+      {"realIndex", 1.01, nullptr},
       {"initialForwardScat", 0.95, "setting initialForwardScat: \"0.95\" must be in [0.0, 0.9]"},
       {"minWeight", 1.0, "setting minWeight: \"1.0\" must be in [0.0, 1.0)"},
-      {"sensorFOV", 0.0, "setting sensorFOV: \"0.0\" must be in (0.0, 90.0]"},
+      // The sensor dialog's checks and scroll bars hold everywhere.
+      {"sensorFOV", 0.0, "setting sensorFOV: \"0.0\" must be in (0.0, 10.0)"},
+      {"sensorFOV", 20.0, "setting sensorFOV: \"20.0\" must be in (0.0, 10.0)"},
+      {"sensorFOV", 9.99, nullptr},
+      {"sensorArrayDistance", 1.5, "setting sensorArrayDistance: \"1.5\" must be at least 2.0"},
+      {"sensorArrayDistance", 2.0, nullptr},
+      {"sensorAzimuthAngle", 270.0, "setting sensorAzimuthAngle: \"270.0\" must be in [0.0, 180.0]"},
       {"testAngle", 200.0, "setting testAngle: \"200.0\" must be in (0.0, 90.0]"},
   };
   for (const Case& c : cases) {

@@ -442,7 +442,7 @@ TEST_F(EnvironmentDialog, AValueOutsideItsSettingsRangeIsRefusedWithAWarning) {
   const Case cases[] = {
       {"photonsField", "0", "Number  of  photon  tracing is out of range.", "setting Nphoton: \"0\" must be at least 1"},
       {"albedoField", "1.5", "SSA ( = b/c ) is out of range.", "setting w0: \"1.5\" must be in [0.0, 1.0]"},
-      {"attenuationField", "0", "Attenuation ( c )  [1/m] is out of range.", "setting c: \"0\" must be greater than 0.0"},
+      {"attenuationField", "0", "Attenuation ( c )  [1/m] is out of range.", "setting c: \"0\" must be in [0.001, 1000.0]"},
       {"bottomAlbedoField", "-0.1", "Abedo [ 0,  1 ] is out of range.",
        "setting bottomAlbedo: \"-0.1\" must be in [0.0, 1.0]"},
   };

@@ -272,20 +272,22 @@ TEST_F(PhaseFunctionDialog, JungeSlopeAndRealIndexAreCheckedWhateverTheType) {
       EXPECT_TRUE(recorded.warnings.empty()) << what;
       EXPECT_NE(d.preview(), nullptr) << what;
     }
-    // The fields are copied before the checks.
-    EXPECT_EQ(k.JungeCoeff, parseNumber(c.junge).value()) << what;
+    // Values outside the settings' ranges are not stored.
+    EXPECT_EQ(k.JungeCoeff, c.warning ? orvel::Control().JungeCoeff : parseNumber(c.junge).value()) << what;
     d.plotWindow().hide();
   }
 }
 
-TEST_F(PhaseFunctionDialog, OkDoesNotCheckJungeSlopeOrRealIndex) {
+// OK stores no value a run would refuse: the slope and the index have one range, checked
+// in the dialog's words.
+TEST_F(PhaseFunctionDialog, OkRefusesAJungeSlopeOrRealIndexOutsideTheirRanges) {
   typeInto(field("jungeField"), "6");
   typeInto(field("realIndexField"), "0.5");
   pressOk();
-  EXPECT_TRUE(prompts.warnings.empty());
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(settings.JungeCoeff, 6.0);
-  EXPECT_EQ(settings.realIndex, 0.5);
+  EXPECT_EQ(prompts.warningTexts(), QStringList({kJunge}));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(settings.JungeCoeff, orvel::Control().JungeCoeff);
+  EXPECT_EQ(settings.realIndex, orvel::Control().realIndex);
 }
 
 // Finish and OK copy the six parameter fields in order; one that does not parse ends

@@ -219,7 +219,7 @@ TEST_F(TargetSensorDialog, PlacementChecksRefuseWhatCannotBeTraced) {
       {"field of view 9.9", none, {{"fieldOfViewField", "9.9"}}, 90, false, std::nullopt},
       {"field of view 0", none, {{"fieldOfViewField", "0"}}, 90, false,
        std::pair{QString("FOV ( half  angle ) [ < 10 ] is out of range."),
-                 QString("setting sensorFOV: \"0\" must be in (0.0, 90.0]")}},
+                 QString("setting sensorFOV: \"0\" must be in (0.0, 10.0)")}},
   };
   for (const Case& c : cases) {
     orvel::Control k;

@@ -60,7 +60,8 @@ Estimate measure(const Case& c, int estimator, std::uint64_t seed) {
     case Quantity::K:
       return runK(s, context).k;
     case Quantity::W:
-      s.control.startDiffuser = s.control.endDiffuser = 6.5;
+      s.control.startDiffuser = 6.5;  // a calibration has two distances or more
+      s.control.endDiffuser = 7.0;
       return runCalibration(s, context).points.at(0).W;
   }
   return {};

@@ -443,8 +443,9 @@ TEST(Runs, RefusesSettingsWithoutMeaning) {
        "above 0, not NaN."},
       {"no channel", singleSettings(100, false, false), "Select"},
       {"no channel in a sweep", sweepSettings(100, false, false), "Select"},
-      {"calibration interval 0", calibrationInterval, "No diffuser distance"},
-      {"calibration end below start", calibrationBackwards, "No diffuser distance"},
+      {"calibration interval 0", calibrationInterval, "A calibration needs two or more diffuser distances"},
+      {"calibration end below start", calibrationBackwards,
+       "A calibration needs two or more diffuser distances"},
       {"calibration without diffuser albedo", blackDiffuser, "albedo"},
       {"sweep end below start", sweepBackwards, "No w0 value"},
       {"sweep interval negative", sweepInterval, "No w0 value"},
@@ -514,7 +515,7 @@ TEST(Runs, VanishingAttenuationGivesAnEnergyOfOne) {
   const double k = estimateK(control).k.value;
   RunSettings s = singleSettings(n, true, false, k);
   s.control = control;
-  s.control.c = 1e-6;
+  s.control.c = 1e-3;  // the clearest water the range allows: 3e-4 of attenuation over the tube
   s.seed += 7;
   Recorder rec;
   const auto r = performAs<SingleRunResult>(s, rec);
@@ -559,6 +560,16 @@ TEST(UnreliableResults, AreFlaggedAboveTwentyPercentRelativeError) {
   sweep.points[1].K = {0.0, 0.0};  // the a channel was not swept: never flagged
   CalibrationResult calibration;
   calibration.points = {CalibrationPoint{2.0, {3e-18, 1e-17}, 0.0, 5}, CalibrationPoint{6.5, {0.014, 1e-4}, 0.0, 9}};
+  // A k of 5e-324 makes E infinite and K = ln(1 / E) / (2 aHeight) minus infinity: not
+  // numbers the detector "caught nothing" for.
+  SingleRunResult tinyK;
+  tinyK.a = AChannelResult{{INFINITY, INFINITY}, {-INFINITY, NAN}};
+  SweepResult nanBeta;
+  nanBeta.hasA = false;
+  nanBeta.hasBeta = true;
+  nanBeta.points = {SweepPoint{}};
+  nanBeta.points[0].w0 = 0.5;
+  nanBeta.points[0].beta = {NAN, NAN};
   struct Case {
     const char* what;
     RunResult result;
@@ -573,6 +584,9 @@ TEST(UnreliableResults, AreFlaggedAboveTwentyPercentRelativeError) {
        {"w0 = 0.1: beta = 0.0: the detector caught nothing",
         "w0 = 0.3: beta = 2.0E-4 has a relative standard error of 50 % (above 20 %)"}},
       {"calibration", calibration, {"distance 2.0 cm: W = 3.0E-18 has a relative standard error of 333 % (above 20 %)"}},
+      {"values that are not finite", tinyK,
+       {"E = Infinity is not a finite number", "K = -Infinity is not a finite number"}},
+      {"a sweep's beta that is not a number", nanBeta, {"w0 = 0.5: beta = NaN is not a finite number"}},
   };
   for (const Case& c : cases) EXPECT_EQ(unreliableResults(c.result), c.lines) << c.what;
 }

@@ -39,7 +39,7 @@ TEST(PallixSettingRanges, ValuesWithoutPhysicalMeaningAreRefusedWithKeyValueAndR
       {"w0", -0.5, "setting w0: -0.5 must be in [0.0, 1.0]"},
       {"w0", 2.0, "setting w0: 2.0 must be in [0.0, 1.0]"},
       {"w0", 1.0, nullptr},
-      {"c", -1.0, "setting c: -1.0 must be greater than 0.0"},
+      {"c", -1.0, "setting c: -1.0 must be in [0.001, 1000.0]"},
       {"aHeight", -15.0, "setting aHeight: -15.0 must be greater than 0.0"},
       {"pallixRadius", 0.0, "setting pallixRadius: 0.0 must be greater than 0.0"},
       {"nMaxScat", -1, "setting nMaxScat: -1 must be at least 1"},
@@ -50,10 +50,25 @@ TEST(PallixSettingRanges, ValuesWithoutPhysicalMeaningAreRefusedWithKeyValueAndR
       {"g", 5.0, "setting g: 5.0 must be in (-1.0, 1.0)"},
       {"g", kNaN, "setting g: NaN must be in (-1.0, 1.0)"},
       {"g12Weight", 1.5, "setting g12Weight: 1.5 must be in [0.0, 1.0]"},
-      {"JungeCoeff", kNaN, "setting JungeCoeff: NaN must be a finite number"},
-      {"JungeCoeff", 1.0, nullptr},  // checked where the Fournier-Forand type is drawn or run
+      {"JungeCoeff", kNaN, "setting JungeCoeff: NaN must be in [3.5, 5.0]"},
+      // The Fournier-Forand parameters have the phase-function dialog's ranges, whatever
+      // the type chosen.
+      {"JungeCoeff", 6.0, "setting JungeCoeff: 6.0 must be in [3.5, 5.0]"},
+      {"JungeCoeff", 3.5, nullptr},
+      {"realIndex", -3.0, "setting realIndex: -3.0 must be greater than 1.0"},
+      {"realIndex", 1.0, "setting realIndex: 1.0 must be greater than 1.0"},
+      {"realIndex", 1.01, nullptr},
+      {"forwardAngle", 1.0, "setting forwardAngle: 1.0 must be in [0.001, 1.0)"},
+      {"forwardAngle", 0.001, nullptr},
+      // c from the clearest to the most turbid water, not numbers whose optical lengths
+      // overflow or vanish.
+      {"c", 1e308, "setting c: 1.0E308 must be in [0.001, 1000.0]"},
+      {"c", 5e-324, "setting c: 5.0E-324 must be in [0.001, 1000.0]"},
       {"diffuserAlbedo", 1.2, "setting diffuserAlbedo: 1.2 must be in [0.0, 1.0]"},
-      {"intervalDiffuser", 0.0, "setting intervalDiffuser: 0.0 must be greater than 0.0"},
+      {"intervalDiffuser", 0.0, "setting intervalDiffuser: 0.0 must be in (0.0, 10000.0]"},
+      // Calibration distances a weighting table may hold.
+      {"endDiffuser", 1e308, "setting endDiffuser: 1.0E308 must be in [0.001, 10000.0]"},
+      {"startDiffuser", 1e-300, "setting startDiffuser: 1.0E-300 must be in [0.001, 10000.0]"},
       {"sourceType", 2, "setting sourceType: 2 is outside 0..1"},
       {"pfType", 7, "setting pfType: 7 is outside 0..6"},
       {"BfovLEDSliderValue", 101, "setting BfovLEDSliderValue: 101 is outside 0..100"},
@@ -84,6 +99,7 @@ TEST(PallixSettingRanges, EveryRunRefusesSettingsOutsideTheirRanges) {
       {"negative c", [](Control& c) { c.c = -1.0; }, "setting c: -1.0"},
       {"no scattering step", [](Control& c) { c.nMaxScat = -1; }, "setting nMaxScat: -1"},
       {"sweep beyond 1", [](Control& c) { c.endw0 = 3.0; }, "setting endw0: 3.0"},
+      {"Fournier-Forand index below 1", [](Control& c) { c.realIndex = 0.5; }, "setting realIndex: 0.5"},
   };
   for (const Case& c : cases) {
     for (const RunMode mode : {RunMode::K, RunMode::BetaCalibration, RunMode::Sweep, RunMode::Single}) {

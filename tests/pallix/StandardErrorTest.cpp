@@ -49,11 +49,12 @@ std::vector<Case> cases() {
          s.control.Nphoton = 10000;
          return std::vector<Estimate>{runK(s, context).k};
        }},
-      {"calibration of 10000 photons at 6.5 cm",
+      {"calibration of 10000 photons at 6.5 cm (and 7 cm)",
        {"W"},
        [](RunSettings s, const RunContext& context) {
          s.control.Nphoton = 10000;
-         s.control.startDiffuser = s.control.endDiffuser = 6.5;
+         s.control.startDiffuser = 6.5;
+         s.control.endDiffuser = 7.0;
          return std::vector<Estimate>{runCalibration(s, context).points.at(0).W};
        }},
       {"a channel of 10000 photons",

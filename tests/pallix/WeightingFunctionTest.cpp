@@ -106,29 +106,54 @@ std::string weightingText(const std::vector<std::string>& dataLines, const std::
   return text;
 }
 
-TEST(WeightingFile, RejectsBadContent) {
+// What is not a table, and tables that are not physical, are refused with the line that
+// makes them so.
+TEST(WeightingFile, RejectsBadContentNamingTheLine) {
   struct Case {
     const char* what;
     std::string text;
+    const char* reason;  // the start of the reason
   };
   const Case cases[] = {
-      {"a word in a data line", weightingText({"2.0\t1.0\t0.5", "2.5\tabc\t0.5"}, "2")},
-      {"fewer lines than announced", weightingText({"2.0\t1.0\t0.5", "2.5\t1.0\t0.5"}, "3")},
-      {"one distance", weightingText({"2.0\t1.0\t0.5"}, "1")},
-      {"no distance", weightingText({}, "0")},
-      {"count not a number", weightingText({"2.0\t1.0\t0.5", "2.5\t1.0\t0.5"}, "two")},
-      {"two columns", weightingText({"2.0\t1.0", "2.5\t1.0\t0.5"}, "2")},
-      {"four columns", weightingText({"2.0\t1.0\t0.5\t7", "2.5\t1.0\t0.5"}, "2")},
-      {"repeated distance", weightingText({"2.0\t1.0\t0.5", "2.0\t1.0\t0.5"}, "2")},
-      {"decreasing distance", weightingText({"2.5\t1.0\t0.5", "2.0\t1.0\t0.5"}, "2")},
-      {"not a finite number", weightingText({"2.0\tNaN\t0.5", "2.5\t1.0\t0.5"}, "2")},
-      {"empty data line", weightingText({"2.0\t1.0\t0.5", ""}, "2")},
+      {"a word in a data line", weightingText({"2.0\t1.0\t0.5", "2.5\tabc\t0.5"}, "2"),
+       "line 5: expected three finite numbers"},
+      {"fewer lines than announced", weightingText({"2.0\t1.0\t0.5", "2.5\t1.0\t0.5"}, "3"),
+       "line 2 announces 3"},
+      {"one distance", weightingText({"2.0\t1.0\t0.5"}, "1"), "line 2: a weighting table needs two or more"},
+      {"no distance", weightingText({}, "0"), "line 2: a weighting table needs two or more"},
+      {"count not a number", weightingText({"2.0\t1.0\t0.5", "2.5\t1.0\t0.5"}, "two"), "line 2: "},
+      {"two columns", weightingText({"2.0\t1.0", "2.5\t1.0\t0.5"}, "2"), "line 4: expected three numbers"},
+      {"four columns", weightingText({"2.0\t1.0\t0.5\t7", "2.5\t1.0\t0.5"}, "2"), "line 4: expected three"},
+      {"repeated distance", weightingText({"2.0\t1.0\t0.5", "2.0\t1.0\t0.5"}, "2"),
+       "line 5: the distance 2.0 cm does not rise above the one before it"},
+      {"decreasing distance", weightingText({"2.5\t1.0\t0.5", "2.0\t1.0\t0.5"}, "2"),
+       "line 5: the distance 2.0"},
+      {"not a finite number", weightingText({"2.0\tNaN\t0.5", "2.5\t1.0\t0.5"}, "2"), "line 4: "},
+      {"empty data line", weightingText({"2.0\t1.0\t0.5", ""}, "2"), "line 5: "},
       {"a line longer than a line may be",
-       weightingText({"2.0\t1.0\t0.5" + std::string(kMaxTextLineLength, ' '), "2.5\t1.0\t0.5"}, "2")},
-      {"no count line", "NO medium weighting function\n"},
-      {"empty file", ""},
+       weightingText({"2.0\t1.0\t0.5" + std::string(kMaxTextLineLength, ' '), "2.5\t1.0\t0.5"}, "2"),
+       "line 4: the line is longer than"},
+      {"no count line", "NO medium weighting function\n", "the file ends before its third line"},
+      {"empty file", "", "the file ends before its third line"},
+      // Not physical: distances that make beta infinite, below the face, weights below 0.
+      {"distances of 1e-300 cm", weightingText({"1e-300\t1.0\t0.5", "2e-300\t1.0\t0.5"}, "2"),
+       "line 4: the distance 1.0E-300 cm is outside 0.001 to 10000.0 cm"},
+      {"distances of 1e308 cm", weightingText({"2.0\t1.0\t0.5", "1e308\t1.0\t0.5"}, "2"),
+       "line 5: the distance 1.0E308 cm is outside"},
+      {"a negative distance", weightingText({"-2.0\t1.0\t0.5", "2.5\t1.0\t0.5"}, "2"),
+       "line 4: the distance -2.0 cm is outside"},
+      {"a negative weighting", weightingText({"2.0\t1.0\t0.5", "2.5\t-1.0\t0.5"}, "2"),
+       "line 5: the weighting -1.0 is negative"},
+      {"a negative third column", weightingText({"2.0\t1.0\t-0.5", "2.5\t1.0\t0.5"}, "2"),
+       "line 4: the third-column value -0.5 is negative"},
+      {"no light at any distance", weightingText({"2.0\t0.0\t0.0", "2.5\t0.0\t0.0"}, "2"),
+       "every weighting is 0"},
   };
-  for (const Case& c : cases) EXPECT_FALSE(parseWeightingTable(c.text).has_value()) << c.what;
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(parseWeightingTable(c.text, &reason).has_value()) << c.what;
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << c.what << ": " << reason;
+  }
 }
 
 TEST(WeightingFile, RoundTripsTheWrittenTableAndAcceptsAnyWhiteSpace) {
@@ -235,7 +260,8 @@ TEST_F(WeightingLoadTest, AFailedLoadKeepsTheEarlierIntegrals) {
   ASSERT_FALSE(unreadable.refusal.has_value());
   EXPECT_FALSE(unreadable.choice.fromFile);
   EXPECT_EQ(unreadable.choice.weighting, earlier);
-  EXPECT_EQ(unreadable.choice.note, "I/O error whenn loading file (weighting.txt)");
+  EXPECT_EQ(unreadable.choice.note,
+            "I/O error whenn loading file (weighting.txt) (line 2: a weighting table needs two or more distances, not 1)");
 
   std::filesystem::remove(file());
   const WeightingDecision missing = chooseWeighting(readWeightingInput(file(), earlier), other);
@@ -244,14 +270,17 @@ TEST_F(WeightingLoadTest, AFailedLoadKeepsTheEarlierIntegrals) {
 }
 
 TEST_F(WeightingLoadTest, AZeroWeightingIsNotUsable) {
+  // A table without light at any distance is refused as it is read: without an earlier
+  // weighting the beta channel is refused, naming why.
   writeConstantTable(0.0);
-  WeightingFunction usable;
-  usable.computeNewWeighting(constantTable(1.0), Control{});
-  // The file's table wins over an earlier weighting, usable or not.
-  const WeightingDecision decision = chooseWeighting(readWeightingInput(file(), usable), Control{});
-  EXPECT_FALSE(decision.choice.weighting.isUsable());
+  const WeightingDecision decision = chooseWeighting(readWeightingInput(file()), Control{});
   ASSERT_TRUE(decision.refusal.has_value());
-  EXPECT_EQ(decision.refusal->rfind("The weighting integral is 0.0: ", 0), 0u) << *decision.refusal;
+  EXPECT_EQ(decision.refusal->rfind("I/O error whenn loading file (weighting.txt) (every weighting is 0", 0), 0u)
+      << *decision.refusal;
+  // Integrals of 0 from an earlier run are no weighting either.
+  WeightingFunction zero;
+  zero.computeNewWeighting(constantTable(0.0), Control{});
+  EXPECT_FALSE(zero.isUsable());
 }
 
 TEST_F(WeightingLoadTest, AFailedSaveLeavesNoFileAndRaises) {

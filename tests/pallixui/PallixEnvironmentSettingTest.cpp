@@ -214,7 +214,7 @@ TEST(EnvironmentDialogStops, AtAValueOutsideItsRangeWithAMessageNamingTheField) 
     QString text;
   };
   const Case cases[] = {
-      {"attenuationField", "-1", "Atten.  coeff. ( c )  in [ 1/m ] is out of range.\nsetting c: -1.0 must be greater than 0.0"},
+      {"attenuationField", "-1", "Atten.  coeff. ( c )  in [ 1/m ] is out of range.\nsetting c: -1.0 must be in [0.001, 1000.0]"},
       {"albedoField", "1.5", "Single  scattering  albedo is out of range.\nsetting w0: 1.5 must be in [0.0, 1.0]"},
       {"photonsField", "0", "Number  of  photon  tracing is out of range.\nsetting Nphoton: 0 must be at least 1"},
       {"betaRepetitionField", "0",

@@ -339,8 +339,9 @@ TEST_F(MainWindow, RunCommandsRefuseWithTheirMessages) {
          w.settings().endDiffuser = 2.0;
        },
        [](PallixWin32& w) { w.menuItem(Item::BetaCalibration)->trigger(); },
-       QStringLiteral("No diffuser distance to calibrate: the interval must be above 0 and the end no lower than "
-                      "the start by a whole interval.")},
+       QStringLiteral(
+           "A calibration needs two or more diffuser distances (a weighting table of one row cannot "
+           "be integrated): the end must lie at least one interval above the start.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
