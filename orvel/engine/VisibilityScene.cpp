@@ -8,6 +8,7 @@
 #include "orvel/engine/DiskTarget.h"
 #include "orvel/engine/ParticlePhaseFunction.h"
 #include "orvel/engine/PureWater.h"
+#include "orvel/engine/SceneGeometryCheck.h"
 #include "orvel/engine/SettingRanges.h"
 #include "orvel/engine/SolarRadiance.h"
 #include "orvel/engine/SphereTarget.h"
@@ -56,6 +57,7 @@ VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, Pha
   // wavelength the solar model has no table for has been refused by it above, in its
   // own words).
   if (const auto refusal = checkSettingRanges(k)) throw VisibilityRunError(*refusal);
+  if (const auto refusal = checkSceneGeometry(k)) throw VisibilityRunError(*refusal);
 
   // Water and its phase function (c' is the attenuation after truncation).
   computeWaterIOPs(control_);

@@ -168,6 +168,10 @@ TEST(CarelessInput, NumbersWithoutPhysicalMeaningAreRefusedByEveryEntryPoint) {
       {ORVEL_PROGRAM,
        {"run", "--set", "sensorArrayDistance=1"},
        "setting sensorArrayDistance: \"1\" must be at least 2.0"},
+      {ORVEL_PROGRAM, {"run", "--set", "targetRadius=6"}, "Disk center should be deeper. Target must be fully submerged."},
+      {ORVEL_PROGRAM,
+       {"run", "--set", "LT0distance=500"},
+       "L T0 sensor is too far away. must be closer than sensor spacing in [o.d]."},
       // An attenuation no water has.
       {ORVEL_PROGRAM, {"run", "--set", "c=5e-324"}, "setting c: \"5e-324\" must be in [0.001, 1000.0]"},
       {PALLIX_PROGRAM,
