@@ -8,8 +8,12 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include <optional>
+
 #include "orvel/engine/Control.h"
+#include "shared/ui/FieldText.h"
 #include "shared/ui/Look.h"
+#include "shared/ui/PlacedControls.h"
 
 namespace orvelui {
 
@@ -58,14 +62,25 @@ void Debugging::applyAndClose() {
     settings_.isLambertianWeights = !settings_.isLambertianPhotons;
   }
   settings_.isSPFTest = scattering_->isChecked();
-  settings_.testAngle = fullAngle_->currentText().toInt();
+  if (const std::optional<double> angle = sharedui::parseNumber(fullAngle_->currentText())) settings_.testAngle = *angle;
   // The run rebuilds the scattering histogram for this angle before it traces.
   hide();
 }
 
 void Debugging::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) move(50, 50);
+  if (!event->spontaneous()) {
+    showSettings();
+    move(50, 50);
+  }
   QWidget::showEvent(event);
+}
+
+void Debugging::showSettings() {
+  photonTracing_->setChecked(settings_.isPhotonDebug);
+  lambertian_->setChecked(settings_.isLambertianTest);
+  (settings_.isLambertianPhotons ? photons_ : weights_)->setChecked(true);
+  sharedui::selectNumber(fullAngle_, settings_.testAngle);
+  scattering_->setChecked(settings_.isSPFTest);
 }
 
 }  // namespace orvelui

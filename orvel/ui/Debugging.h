@@ -15,8 +15,8 @@ namespace orvelui {
 
 // "Debugging  Options": the engine's diagnostic switches (photon trace, Lambertian
 // reflection test counted in photons or weights, scattering phase-function test, and the
-// test cones' full angle). A non-modal window; its controls keep their state between
-// showings; "OK" writes the switches into the settings and hides it.
+// test cones' full angle). A non-modal window; every showing starts from the switches in
+// force; "OK" writes the switches into the settings and hides it.
 class Debugging : public QWidget {
   Q_OBJECT
 
@@ -34,6 +34,8 @@ class Debugging : public QWidget {
  public slots:
   // Writes the switches into the settings and hides the window.
   void applyAndClose();
+  // Shows the test switches in force (done at every showing).
+  void showSettings();
 
  protected:
   void showEvent(QShowEvent* event) override;

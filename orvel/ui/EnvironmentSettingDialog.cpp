@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QWidget>
 
@@ -213,8 +215,59 @@ void EnvironmentSettingDialog::connectControls() {
 }
 
 void EnvironmentSettingDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) showSettings();
   move(kDialogScreenX, kDialogScreenY);
   QDialog::showEvent(event);
+}
+
+void EnvironmentSettingDialog::showSettings() {
+  const orvel::Control& k = settings_;
+  photonsField_->setText(QString::number(k.Nphoton));
+  minWeightField_->setText(doubleText(k.minWeight));
+  maxScatteringField_->setText(QString::number(k.maxScatEvents));
+  sunHalfAngleField_->setText(doubleText(k.collimationTolerance));
+  wavelengthField_->setText(QString::number(k.wavelength));
+  selectNumber(zenithChoice_, k.solarZenithAngle);
+  {
+    const QSignalBlocker quiet(modelChoice_);
+    modelChoice_->setCurrentIndex(k.inRadType);
+  }
+  showModelPanel(k.inRadType);
+  selectNumber(cloudChoice_, k.cloudCover);
+  refreshIrradianceDisplay();
+  simpleTotalField_->setText(doubleText(k.cardioidalTotalEd));
+  simpleRatioField_->setText(doubleText(k.cardioidalSkyEdToTotalEd));
+  cardioidCoeffField_->setText(doubleText(k.cardioidalCoeff));
+  attenuationField_->setText(doubleText(k.c));
+  albedoField_->setText(doubleText(k.w0));
+  infiniteBottomBox_->setChecked(k.isBottomInfinite);
+  depthPanel_->setVisible(!k.isBottomInfinite);
+  {
+    const QSignalBlocker quiet(metreUnit_);
+    const QSignalBlocker quietToo(opticalDepthUnit_);
+    metreUnit_->setChecked(true);
+  }
+  depthField_->setText(doubleText(k.bottomDepth));
+  bottomAlbedoField_->setText(doubleText(k.bottomAlbedo));
+  {
+    const QSignalBlocker quiet(targetYes_);
+    const QSignalBlocker quietToo(targetNo_);
+    (k.isTargetPresent ? targetYes_ : targetNo_)->setChecked(true);
+  }
+  targetRadianceBox_->setChecked(k.isTargetViewingRadianceSensor);
+  oppositeRadianceBox_->setChecked(k.isOppositeTargetViewingRadianceSensor);
+  backgroundRadianceBox_->setChecked(k.isBackGroundRadianceSensor);
+  irradianceBox_->setChecked(k.isTargetViewingIrradianceSensor);
+  oppositeIrradianceBox_->setChecked(k.isOppositeTargetViewingIrradianceSensor);
+  targetRadianceBox_->setVisible(k.isTargetPresent);
+  oppositeRadianceBox_->setVisible(k.isTargetPresent);
+  firstDistanceField_->setText(doubleText(k.LT0distance));
+  shownLight_ = lightInputs();
+}
+
+QStringList EnvironmentSettingDialog::lightInputs() const {
+  return {QString::number(modelChoice_->currentIndex()), zenithChoice_->currentText(), cloudChoice_->currentText(),
+          wavelengthField_->text(),  simpleTotalField_->text(),   simpleRatioField_->text()};
 }
 
 void EnvironmentSettingDialog::showModelPanel(int inRadType) {
@@ -303,7 +356,9 @@ bool EnvironmentSettingDialog::applyIncidentLight() {
     }
     skyRatio = k.cardioidalSkyEdToTotalEd;
   }
-  // Both passes, unless the light is all sky (no sun pass) or all sun (no sky pass).
+  // Both passes, unless the light is all sky (no sun pass) or all sun (no sky pass); the
+  // passes in force stay when the light was not edited.
+  if (lightInputs() == shownLight_) return true;
   k.isDiffuseMode = true;
   k.isCollimatedMode = true;
   if (std::abs(skyRatio - 1.0) < kModeTolerance) k.isCollimatedMode = false;

@@ -8,14 +8,16 @@
 // of the first sensor. For the solar model it shows, live, the total downwelling
 // irradiance and the sky-to-total ratio of the clear-sky model.
 //
-// Its controls keep their contents between showings: every showing starts from what the
-// user left there. Only the minimum photon weight is filled from the settings, once, at
-// creation. The model choice and the "No" target answer change the settings at once;
+// Every showing starts from the settings in force (showSettings), so that the dialog
+// tells what the next run will use and "OK" without an edit changes nothing; the run
+// modes (sky and sun passes) are derived from the light only when its inputs were
+// edited. The model choice and the "No" target answer change the settings at once;
 // everything else is written by "OK", field by field in a fixed order: a field that is
 // not a number ends OK silently there (settings stored before it keep their new values),
 // a value out of its setting's range ends it with a warning.
 
 #include <QDialog>
+#include <QStringList>
 
 #include "orvel/engine/Control.h"
 #include "orvel/engine/GreggCarderIrradiance.h"
@@ -43,6 +45,8 @@ class EnvironmentSettingDialog : public QDialog {
   // "OK": applies the fields to the settings and closes the dialog, unless a field does
   // not parse or a check shows a warning (the dialog then stays open).
   void applyAndClose();
+  // Fills every control from the settings in force (done at every showing).
+  void showSettings();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -59,6 +63,7 @@ class EnvironmentSettingDialog : public QDialog {
   bool applyRunControls();
   bool applyIncidentLight();
   void applySensors();
+  QStringList lightInputs() const;
   bool applyFirstSensorDistance();
   bool applyWater();
   bool applyBottom();
@@ -66,6 +71,9 @@ class EnvironmentSettingDialog : public QDialog {
   orvel::Control& settings_;
   UserPrompts& prompts_;
   orvel::GreggCarderIrradiance clearSky_;
+  // The texts of the light's inputs as last shown from the settings: OK derives the run
+  // modes from the light only when they differ.
+  QStringList shownLight_;
 
   QLineEdit* photonsField_ = nullptr;
   QLineEdit* minWeightField_ = nullptr;

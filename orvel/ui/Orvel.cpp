@@ -1,19 +1,28 @@
 #include "orvel/ui/Orvel.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <chrono>
 #include <exception>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "common/ResultFolder.h"
+#include "common/RunRecord.h"
+#include "orvel/RunFolder.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
+#include "orvel/engine/ResultSummary.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/ui/Debugging.h"
 #include "orvel/ui/EnvironmentSettingDialog.h"
@@ -138,6 +147,23 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   stopButton_->hide();
   connect(stopButton_, &QToolButton::clicked, this, &Orvel::stopRun);
 
+  // Settings files and result folders, in a menu above the commands.
+  filesButton_ = new QToolButton(this);
+  filesButton_->setObjectName(QStringLiteral("filesButton"));
+  filesButton_->setText(QStringLiteral("Settings  &&  results"));
+  filesButton_->setPopupMode(QToolButton::InstantPopup);
+  filesButton_->setGeometry(kButtonX, 2, kButtonWidth, 20);
+  auto* files = new QMenu(filesButton_);
+  const auto addFileItem = [this, files](const char* text, QKeySequence key, void (Orvel::*slot)()) {
+    QAction* action = files->addAction(QString::fromUtf8(text), this, slot);
+    action->setShortcut(key);
+    addAction(action);  // the key works while the menu is closed
+  };
+  addFileItem("Open settings...", QKeySequence(Qt::CTRL | Qt::Key_O), &Orvel::openSettings);
+  addFileItem("Save settings...", QKeySequence(Qt::CTRL | Qt::Key_S), &Orvel::saveBatch);
+  addFileItem("Save result folder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Orvel::saveResultFolder);
+  filesButton_->setMenu(files);
+
   esd_ = new EnvironmentSettingDialog(this, control_, prompts_);
   pfsd_ = new PhaseFunctionSettingDialog(this, control_, prompts_);
   tssd_ = new TargetSensorSettingDialog(this, control_, prompts_);
@@ -151,6 +177,9 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   connect(runner_, &RunController::finished, this, &Orvel::onFinished, Qt::QueuedConnection);
   connect(runner_, &RunController::stopped, this, &Orvel::onStopped, Qt::QueuedConnection);
   connect(runner_, &RunController::failed, this, &Orvel::onFailed, Qt::QueuedConnection);
+  connect(
+      runner_, &RunController::warned, this, [this](const QString& line) { runWarnings_.push_back(line.toStdString()); },
+      Qt::QueuedConnection);
 
   const auto on = [this](Command command, void (Orvel::*slot)()) {
     connect(button(command), &QPushButton::clicked, this, slot);
@@ -198,6 +227,8 @@ void Orvel::showTest() {
 
 void Orvel::setRunning(bool running) {
   for (QPushButton* b : buttons_) b->setEnabled(!running);
+  filesButton_->setEnabled(!running);
+  for (QAction* action : actions()) action->setEnabled(!running);
   messageTextField_->setGeometry(kMessageX, kMessageY, kMessageWidth - (running ? kStopWidth : 0), kMessageHeight);
   stopButton_->setVisible(running);
   stopButton_->setEnabled(running);
@@ -205,6 +236,9 @@ void Orvel::setRunning(bool running) {
 
 void Orvel::runMonteCarlo() {
   if (runner_->isRunning()) return;
+  runWarnings_.clear();
+  runStarted_ = std::chrono::system_clock::now();
+  runStartedSteady_ = std::chrono::steady_clock::now();
   if (!runner_->start(control_, hooks_.seeds())) return;
   setRunning(true);
 }
@@ -223,6 +257,10 @@ void Orvel::onProgress(int done, int total) {
 
 void Orvel::onFinished(const orvel::VisibilityResults& results) {
   lastResults_ = results;
+  lastStarted_ = runStarted_;
+  lastElapsedSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartedSteady_).count();
+  lastWarnings_ = runWarnings_;
+  for (std::string& line : orvel::unreliableResults(results)) lastWarnings_.push_back(std::move(line));
   std::ostream& out = *hooks_.out;
   for (const std::string& line : orvel::runConsoleLines(results)) out << line << '\n';
   const std::string caution = orvel::heavyTailNote(results.control);
@@ -309,6 +347,47 @@ void Orvel::saveBatch() {
   } catch (const std::exception& error) {
     prompts_.warning(this, QStringLiteral("The batch file could not be saved."), QString::fromUtf8(error.what()));
   }
+}
+
+void Orvel::openSettings() {
+  if (runner_->isRunning()) return;
+  const QString path = prompts_.openFileName(this, QStringLiteral("Open  Settings"), QStringLiteral("."));
+  if (path.isEmpty()) return;
+  try {
+    control_ = orvel::readBatchFile(path.toStdString(), orvel::Control{});
+  } catch (const std::exception& error) {
+    prompts_.warning(this, QStringLiteral("The settings file could not be read."), QString::fromUtf8(error.what()));
+    return;
+  }
+  messageTextField_->setText(QStringLiteral("Settings read from ") + QFileInfo(path).fileName() + QLatin1Char('.'));
+}
+
+void Orvel::saveResultFolder() {
+  if (!lastResults_) {
+    prompts_.warning(this, QStringLiteral("There are no results to save yet."), kNoResultsLine2);
+    return;
+  }
+  const QString chosen = prompts_.folderName(this, QStringLiteral("Save  Result  Folder"), QStringLiteral("."));
+  if (chosen.isEmpty()) return;
+  // The record of a window run: no command line; otherwise as `orvel run --out` keeps it.
+  cli::RunRecord record;
+  record.program = "orvel";
+  record.command = "run";
+  record.started = lastStarted_;
+  record.elapsedSeconds = lastElapsedSeconds_;
+  record.seed = lastResults_->seed;
+  record.threadsRequested = runner_->threads();
+  record.threadsUsed = cli::threadsUsed(runner_->threads());
+  record.warnings = lastWarnings_;
+  const std::filesystem::path folder = chosen.toStdString();
+  try {
+    cli::checkResultFolder(folder);
+    cli::writeOutputFiles(folder, orvelcli::runFolderFiles(folder, *lastResults_, std::move(record)));
+  } catch (const std::exception& error) {
+    prompts_.warning(this, QStringLiteral("The result folder could not be saved."), QString::fromUtf8(error.what()));
+    return;
+  }
+  messageTextField_->setText(QStringLiteral("Results saved in ") + QFileInfo(chosen).fileName() + QLatin1Char('.'));
 }
 
 void Orvel::quit() {

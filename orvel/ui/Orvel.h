@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "orvel/engine/Control.h"
 #include "orvel/engine/VisibilityResults.h"
@@ -37,6 +40,12 @@ class VisibilityGraphFrame;
 // progress; Escape or the stop control beside the message field stops it, keeping the
 // previous results. The results of the last finished run feed "Visualization" and
 // "Save"; the run's tables and report go to the console.
+//
+// The "Settings  &  results" menu above the commands reads a settings file ("Open
+// settings...", the form `orvel run --settings` reads and --write-settings and "Save
+// batch run" write), saves one ("Save settings..."), and saves the last run as a result
+// folder ("Save result folder...", what `orvel run --out` writes, through the same
+// writer), which `orvel run --from-run FOLDER/run.json` repeats byte for byte.
 class Orvel : public QWidget {
   Q_OBJECT
 
@@ -65,6 +74,8 @@ class Orvel : public QWidget {
 
   QPushButton* button(Command command) const;
   QToolButton* stopControl() const { return stopButton_; }
+  // The "Settings  &  results" menu button and its three items.
+  QToolButton* filesButton() const { return filesButton_; }
   sharedui::ImageLoader* logo() const { return imageLoader_; }
   QDialog* environmentDialog() const { return esd_; }
   QDialog* phaseFunctionDialog() const { return pfsd_; }
@@ -91,6 +102,11 @@ class Orvel : public QWidget {
   void visualize();
   void save();
   void saveBatch();
+  // "Open settings...": the settings file read on top of the initial settings, as the
+  // command line reads it; a file that cannot be used is shown and changes nothing.
+  void openSettings();
+  // "Save result folder...": the last run's tables, results.nc and run.json.
+  void saveResultFolder();
   void quit();
   void stopRun();
 
@@ -114,6 +130,13 @@ class Orvel : public QWidget {
   UserPrompts& prompts_;
   orvel::Control control_;
   std::optional<orvel::VisibilityResults> lastResults_;
+  // What the run record of the last run keeps besides its results.
+  std::vector<std::string> runWarnings_;
+  std::vector<std::string> lastWarnings_;
+  std::chrono::system_clock::time_point runStarted_;
+  std::chrono::steady_clock::time_point runStartedSteady_;
+  std::chrono::system_clock::time_point lastStarted_;
+  double lastElapsedSeconds_ = 0.0;
   sharedui::ProgramHooks hooks_;
   bool quitting_ = false;
 
@@ -121,6 +144,7 @@ class Orvel : public QWidget {
   QPushButton* buttons_[9];
   QLineEdit* messageTextField_;
   QToolButton* stopButton_;
+  QToolButton* filesButton_;
   QDialog* esd_;
   QDialog* pfsd_;
   QDialog* tssd_;

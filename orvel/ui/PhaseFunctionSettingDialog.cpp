@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QWidget>
 
@@ -75,10 +77,16 @@ std::string runFileName(const std::filesystem::path& picked) {
   return error ? picked.string() : absolute.lexically_normal().string();
 }
 
+// Whether two settings records describe the same particle phase function.
+bool samePhaseFunction(const orvel::Control& a, const orvel::Control& b) {
+  return a.pfType == b.pfType && a.g == b.g && a.g1 == b.g1 && a.g2 == b.g2 && a.g12Weight == b.g12Weight &&
+         a.JungeCoeff == b.JungeCoeff && a.realIndex == b.realIndex && a.userPFfile == b.userPFfile;
+}
+
 }  // namespace
 
 PhaseFunctionSettingDialog::PhaseFunctionSettingDialog(QWidget* parent, orvel::Control& settings, UserPrompts& prompts)
-    : QDialog(parent), settings_(settings), prompts_(prompts) {
+    : QDialog(parent), settings_(settings), prompts_(prompts), bbRatioOf_(settings) {
   setUpSettingsDialog(*this, QStringLiteral("Phase  Function  Setting"), kWidth, kHeight);
   plot_ = new sharedui::PolarPlotWindow(this);
   plot_->setObjectName("polarPlot");
@@ -204,8 +212,39 @@ void PhaseFunctionSettingDialog::connectControls() {
 }
 
 void PhaseFunctionSettingDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) showSettings();
   move(kDialogScreenX, kDialogScreenY);
   QDialog::showEvent(event);
+}
+
+void PhaseFunctionSettingDialog::showSettings() {
+  const orvel::Control& k = settings_;
+  {
+    const QSignalBlocker quiet(typeChoice_);
+    typeChoice_->setCurrentIndex(k.pfType);
+  }
+  showParameterPanel(k.pfType);
+  gField_->setText(doubleText(k.g));
+  g1Field_->setText(doubleText(k.g1));
+  g2Field_->setText(doubleText(k.g2));
+  weightField_->setText(doubleText(k.g12Weight));
+  jungeField_->setText(doubleText(k.JungeCoeff));
+  realIndexField_->setText(doubleText(k.realIndex));
+  const auto interval = std::find(kDisplayAngles.begin(), kDisplayAngles.end(), k.nSPFdisplayAngles);
+  if (interval != kDisplayAngles.end()) {
+    const QSignalBlocker quiet(intervalChoice_);
+    intervalChoice_->setCurrentIndex(static_cast<int>(interval - kDisplayAngles.begin()));
+  }
+  truncationBox_->setChecked(k.isPFtruncated);
+  cutRatioChoice_->setEnabled(k.isPFtruncated);
+  selectNumber(cutRatioChoice_, k.initialForwardScat);
+  if (samePhaseFunction(k, bbRatioOf_)) {
+    bbRatioField_->setText(doubleText(k.bbRatio));
+    bbRatioField_->setCursorPosition(0);
+  } else {
+    bbRatioField_->clear();
+    for (QLineEdit* field : percentFields_) field->clear();
+  }
 }
 
 void PhaseFunctionSettingDialog::showParameterPanel(int pfType) {
@@ -329,6 +368,7 @@ void PhaseFunctionSettingDialog::applyAndClose() {
   const std::optional<double> bbRatio = parseNumber(bbRatioField_->text());
   if (!bbRatio) return;
   settings_.bbRatio = *bbRatio;
+  bbRatioOf_ = settings_;
   plot_->close();
   accept();
 }

@@ -13,7 +13,12 @@
 // setting" fills it, and "O K" refuses to close while it is empty. A file picked for
 // "Import  from  PF  file" reaches the run through the setting `userPFfile`: as a bare
 // name when it is the file of that name the run finds in the "phaseFunction" folder,
-// else as its full path. Its controls keep their contents between showings.
+// else as its full path.
+//
+// Every showing starts from the settings in force (showSettings): the type, the
+// parameters, the truncation and its cut ratio, the display interval, and bb/b when the
+// settings' bb/b belongs to the phase function in force (else the field is empty and the
+// function must be finished again), so that "O K" without an edit changes nothing.
 
 #include <QDialog>
 #include <QString>
@@ -56,6 +61,8 @@ class PhaseFunctionSettingDialog : public QDialog {
   void saveSPF();
   // "O K": writes the settings and closes the dialog and the plot, unless bb/b is empty.
   void applyAndClose();
+  // Fills every control from the settings in force (done at every showing).
+  void showSettings();
 
   sharedui::PolarPlotWindow& plotWindow() const { return *plot_; }
   // The last successful preview (none before the first "Finish  PF setting").
@@ -82,6 +89,9 @@ class PhaseFunctionSettingDialog : public QDialog {
   sharedui::PolarPlotWindow* plot_ = nullptr;  // a window of its own, owned by the dialog
   std::shared_ptr<const DualPhaseFunction> preview_;
   QString userFile_;
+  // The phase function whose bb/b the settings hold (the initial one at first; then the
+  // one last accepted here).
+  orvel::Control bbRatioOf_;
 
   QCheckBox* waterBox_ = nullptr;
   QComboBox* typeChoice_ = nullptr;

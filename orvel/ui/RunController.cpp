@@ -53,8 +53,11 @@ void RunController::work(orvel::Control control, std::uint64_t seed, std::stop_t
   context.progress = [this](std::int64_t done, std::int64_t total) {
     emit progress(static_cast<int>(done), static_cast<int>(total));
   };
-  context.warning = [&err](std::string_view line) { err << line << std::endl; };
-  context.message = context.warning;
+  context.warning = [this, &err](std::string_view line) {
+    err << line << std::endl;
+    emit warned(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+  };
+  context.message = [&err](std::string_view line) { err << line << std::endl; };
   context.trace = [&out](std::string_view line) { out << line << '\n'; };
   try {
     orvel::VisibilityRun run(control, seed, context);

@@ -33,6 +33,7 @@ class RunController : public QObject {
   void setConsole(std::ostream& out, std::ostream& err);
   // Threads to trace on (0: every core).
   void setThreads(int threads) { threads_ = threads; }
+  int threads() const { return threads_; }
 
   // Starts a run of `control` with `seed`; false (and nothing started) while one is going.
   bool start(const orvel::Control& control, std::uint64_t seed);
@@ -51,6 +52,8 @@ class RunController : public QObject {
   void stopped();
   // The run could not be built or failed; `message` says why.
   void failed(const QString& message);
+  // A warning of the run (also written to the console), before its end.
+  void warned(const QString& line);
 
  private:
   void work(orvel::Control control, std::uint64_t seed, std::stop_token stop);

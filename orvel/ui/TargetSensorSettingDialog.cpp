@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -185,8 +188,52 @@ void TargetSensorSettingDialog::connectControls() {
 }
 
 void TargetSensorSettingDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) showSettings();
   move(kDialogScreenX, kDialogScreenY);
   QDialog::showEvent(event);
+}
+
+void TargetSensorSettingDialog::showSettings() {
+  const orvel::Control& k = settings_;
+  {
+    const QSignalBlocker quiet(diskShape_);
+    const QSignalBlocker quietToo(sphereShape_);
+    (k.isDisk ? diskShape_ : sphereShape_)->setChecked(true);
+  }
+  radiusField_->setText(doubleText(k.targetRadius));
+  depthField_->setText(doubleText(k.targetDepth));
+  albedoField_->setText(doubleText(k.targetAlbedo));
+  referenceBox_->setChecked(k.isReferenceTargetPresent);
+  referencePanel_->setVisible(k.isReferenceTargetPresent);
+  referenceAlbedoField_->setText(doubleText(k.referenceAlbedo));
+  sensorCountField_->setText(QString::number(k.NSensor));
+  {
+    const QSignalBlocker quiet(opticalDepthUnit_);
+    const QSignalBlocker quietToo(metreUnit_);
+    opticalDepthUnit_->setChecked(true);
+  }
+  spacingField_->setText(doubleText(k.radSensorSpacing));
+  fieldOfViewField_->setText(doubleText(k.sensorFOV));
+  arraySeparationField_->setText(doubleText(k.sensorArrayDistance));
+
+  // The bars stand at the nearest whole degree; the fields and drawings show the angles
+  // in force.
+  const auto barFor = [](double angle) { return std::clamp(static_cast<int>(std::lround(angle)), 0, kBarMaximum); };
+  shownAzimuth_ = {k.sensorAzimuthAngle, barFor(k.sensorAzimuthAngle)};
+  shownZenith_ = {k.sensorZenithAngle, barFor(k.sensorZenithAngle)};
+  {
+    const QSignalBlocker quiet(azimuthBar_);
+    const QSignalBlocker quietToo(zenithBar_);
+    azimuthBar_->setValue(shownAzimuth_.bar);
+    zenithBar_->setValue(shownZenith_.bar);
+  }
+  const auto angleText = [](double angle) {
+    return angle == std::floor(angle) ? QString::number(static_cast<long long>(angle)) : doubleText(angle);
+  };
+  azimuthField_->setText(angleText(k.sensorAzimuthAngle));
+  zenithField_->setText(angleText(k.sensorZenithAngle));
+  nadirView_->setAngles(k.sensorZenithAngle * kRadian, std::fmod(k.sensorAzimuthAngle + 180.0, 360.0) * kRadian);
+  verticalView_->setAngle(k.sensorZenithAngle * kRadian);
 }
 
 void TargetSensorSettingDialog::convertSpacingUnit(bool toOpticalDepth) {
@@ -215,7 +262,10 @@ void TargetSensorSettingDialog::applyAndClose() {
                           this)) {
     return;
   }
-  k.sensorAzimuthAngle = azimuthBar_->value();
+  const auto angleOf = [](const QScrollBar* bar, const ShownAngle& shown) {
+    return bar->value() == shown.bar ? shown.value : static_cast<double>(bar->value());
+  };
+  k.sensorAzimuthAngle = angleOf(azimuthBar_, shownAzimuth_);
 
   // The rest are candidates, stored only when every check passes.
   orvel::Control candidate = k;
@@ -233,7 +283,7 @@ void TargetSensorSettingDialog::applyAndClose() {
   if (!fieldOfView) return;
   const std::optional<double> arraySeparation = parseNumber(arraySeparationField_->text());
   if (!arraySeparation) return;
-  candidate.sensorZenithAngle = zenithBar_->value();
+  candidate.sensorZenithAngle = angleOf(zenithBar_, shownZenith_);
 
   // The farthest sensor: its distance from the target and its depth, in optical depths.
   const double R = candidate.targetRadius;

@@ -10,7 +10,9 @@
 // between the surface and the bottom, that the arrays lie at least two target radii
 // apart and that the field of view is below 10 degrees, and writes the settings.
 //
-// Its controls keep their contents between showings. The shape choice changes the
+// Every showing starts from the settings in force (showSettings); a viewing angle that
+// is not a whole degree is shown as it is and kept unless its scroll bar is moved, so
+// that "O K" without an edit changes nothing. The shape choice changes the
 // settings at once. OK stores the albedos, the reference flag and the azimuth first; the
 // rest is stored only when every check passes. A field that is not a number ends OK
 // silently; a failed check shows a warning; the dialog then stays open.
@@ -44,6 +46,9 @@ class TargetSensorSettingDialog : public QDialog {
   // "O K": checks and stores the fields and closes the dialog, unless a field does not
   // parse or a check shows a warning (the dialog then stays open).
   void applyAndClose();
+
+  // Fills every control from the settings in force (done at every showing).
+  void showSettings();
 
   XYpanel* nadirView() const { return nadirView_; }
   XZpanel* verticalView() const { return verticalView_; }
@@ -82,6 +87,14 @@ class TargetSensorSettingDialog : public QDialog {
   QLineEdit* azimuthField_ = nullptr;
   QLineEdit* zenithField_ = nullptr;
   QPushButton* okButton_ = nullptr;
+
+  // A viewing angle as shown from the settings, and its scroll bar's position then.
+  struct ShownAngle {
+    double value = 0.0;
+    int bar = 0;
+  };
+  ShownAngle shownAzimuth_{180.0, 180};
+  ShownAngle shownZenith_{90.0, 90};
 };
 
 }  // namespace orvelui

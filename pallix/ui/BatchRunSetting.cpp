@@ -7,6 +7,7 @@
 
 #include "pallix/ui/DialogFields.h"
 #include "pallix/ui/UserPrompts.h"
+#include "shared/ui/FieldText.h"
 #include "shared/ui/PlacedControls.h"
 
 namespace pallixui {
@@ -50,8 +51,17 @@ BatchRunSetting::BatchRunSetting(QWidget* parent, pallix::Control& settings, Use
 }
 
 void BatchRunSetting::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) move(kScreenX, kScreenY);
+  if (!event->spontaneous()) {
+    showSettings();
+    move(kScreenX, kScreenY);
+  }
   QDialog::showEvent(event);
+}
+
+void BatchRunSetting::showSettings() {
+  startField_->setText(doubleText(settings_.startw0));
+  endField_->setText(doubleText(settings_.endw0));
+  intervalField_->setText(doubleText(settings_.intervalw0));
 }
 
 void BatchRunSetting::applyAndClose() {

@@ -2,8 +2,8 @@
 // The w0 sweep dialog ("Batch run Setting"): the first and last single-scattering albedo
 // of a sweep and its step.
 //
-// Not modal; it appears at (50, 50) whenever it is shown. Its fields start from their own
-// initial texts and keep what the user typed. "O K" stores `startw0`, `endw0` and
+// Not modal; it appears at (50, 50) whenever it is shown, with the range in force
+// (showSettings). "O K" stores `startw0`, `endw0` and
 // `intervalw0` in this order, arms the sweep (`isBatchRun`) and closes the dialog; a
 // field that does not read ends OK silently there, a value outside its setting's range
 // ends it with a message, and the sweep is then not armed (the values stored before that
@@ -35,6 +35,8 @@ class BatchRunSetting : public QDialog {
 
   // "O K": stores the three values, arms the sweep and closes, unless a field stops it.
   void applyAndClose();
+  // Fills the fields from the settings in force (done at every showing).
+  void showSettings();
 
  protected:
   void showEvent(QShowEvent* event) override;

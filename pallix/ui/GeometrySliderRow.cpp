@@ -1,6 +1,7 @@
 #include "pallix/ui/GeometrySliderRow.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include "shared/ui/FieldText.h"
@@ -40,6 +41,15 @@ GeometrySliderRow::GeometrySliderRow(QWidget* parent, const QString& name, const
 
 int GeometrySliderRow::settingAt(int position) const {
   return direction_ == Direction::Reversed ? setting_.min + setting_.max - position : position;
+}
+
+void GeometrySliderRow::showSettingInForce() {
+  {
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(positionOf(settings_.*setting_.value));
+  }
+  showSetting();
+  emit changed();
 }
 
 void GeometrySliderRow::showSetting() {

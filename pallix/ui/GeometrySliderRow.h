@@ -37,6 +37,10 @@ class GeometrySliderRow : public QWidget {
   int settingAt(int position) const;
   int positionOf(int setting) const { return settingAt(setting); }
 
+  // Puts the slider at the setting in force and shows it (the setting itself is left as
+  // it is, also one outside the slider's range), then signals `changed`.
+  void showSettingInForce();
+
   QSlider* slider() const { return slider_; }
   QLineEdit* field() const { return field_; }
 

@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStringList>
 
 #include "pallix/engine/DetectorEstimator.h"
 #include "pallix/ui/DialogFields.h"
 #include "pallix/ui/UserPrompts.h"
+#include "shared/ui/FieldText.h"
 #include "shared/ui/Look.h"
 #include "shared/ui/PlacedControls.h"
 
@@ -124,6 +127,36 @@ void PallixEnvironmentSetting::buildControls() {
   top += calibration->height() + 14;
 
   okButton_ = placeButton(this, "okButton", QStringLiteral("O K"), {(kWidth - 100) / 2, top, 100, 28});
+}
+
+void PallixEnvironmentSetting::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) showSettings();
+  QDialog::showEvent(event);
+}
+
+void PallixEnvironmentSetting::showSettings() {
+  const pallix::Control& k = settings_;
+  photonsField_->setText(QString::number(k.Nphoton));
+  minWeightField_->setText(doubleText(k.minWeight));
+  maxScatteringField_->setText(QString::number(k.nMaxScat));
+  attenuationField_->setText(doubleText(k.c));
+  albedoField_->setText(doubleText(k.w0));
+  heightField_->setText(doubleText(k.aHeight));
+  radiusField_->setText(doubleText(k.pallixRadius));
+  diffuserAlbedoField_->setText(doubleText(k.diffuserAlbedo));
+  bottomPlateAlbedoField_->setText(doubleText(k.bottomPlateAlbedo));
+  betaRepetitionField_->setText(QString::number(k.betaRepetition));
+  {
+    const QSignalBlocker quiet(sourceChoice_);
+    const QSignalBlocker quietToo(detectorChoice_);
+    const QSignalBlocker quietAlso(localEstimateBox_);
+    sourceChoice_->setCurrentIndex(k.sourceType == 1 ? 1 : 0);
+    detectorChoice_->setCurrentIndex(k.detectorType == 1 ? 1 : 0);
+    localEstimateBox_->setChecked(k.estimatorType == pallix::kLocalEstimate);
+  }
+  startDistanceField_->setText(doubleText(k.startDiffuser));
+  endDistanceField_->setText(doubleText(k.endDiffuser));
+  intervalField_->setText(doubleText(k.intervalDiffuser));
 }
 
 void PallixEnvironmentSetting::applyAndClose() {

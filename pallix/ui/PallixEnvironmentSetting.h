@@ -3,8 +3,9 @@
 // budget, the water, the housing, the LED and detector distributions and the calibration
 // distances.
 //
-// Its fields start from their own initial texts, not from the settings, and keep what the
-// user typed between showings. The two distribution lists write `sourceType` and
+// Every showing starts from the settings in force (showSettings), so that the dialog
+// tells what the next run uses and "O K" without an edit changes nothing; what the user
+// typed stays only while the dialog is open. The two distribution lists write `sourceType` and
 // `detectorType` as soon as their selection changes, and so does the check box of the beta
 // detector's estimator (`estimatorType`: checked for the local estimate). "O K" stores the fields one at a
 // time in a fixed order (Nphoton, minWeight, w0, c, pallixRadius, aHeight,
@@ -39,6 +40,11 @@ class PallixEnvironmentSetting : public QDialog {
 
   // "O K": stores the fields in order and closes the dialog, unless a field stops it.
   void applyAndClose();
+  // Fills every control from the settings in force (done at every showing).
+  void showSettings();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildControls();

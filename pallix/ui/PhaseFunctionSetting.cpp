@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStringList>
 
@@ -54,11 +55,23 @@ bool isLongPreparation(int pfType) {
 constexpr int kMargin = 10;
 constexpr int kRowHeight = 20;
 
+// Whether two settings records describe the same phase function.
+bool samePhaseFunction(const pallix::Control& a, const pallix::Control& b) {
+  return a.pfType == b.pfType && a.g == b.g && a.g1 == b.g1 && a.g2 == b.g2 && a.g12Weight == b.g12Weight &&
+         a.JungeCoeff == b.JungeCoeff && a.realIndex == b.realIndex && a.forwardAngle == b.forwardAngle &&
+         a.userFile == b.userFile;
+}
+
 }  // namespace
 
 PhaseFunctionSetting::PhaseFunctionSetting(QWidget* parent, pallix::Control& settings, UserPrompts& prompts,
                                            pallix::HomogeneousWater& water)
-    : QDialog(parent), settings_(settings), prompts_(prompts), water_(water), progressDelayMs_(kProgressDelayMs) {
+    : QDialog(parent),
+      settings_(settings),
+      prompts_(prompts),
+      water_(water),
+      bbRatioOf_(settings),
+      progressDelayMs_(kProgressDelayMs) {
   setUpSettingsDialog(*this, kTitle, kWidth, kHeight);
   plot_ = new sharedui::PolarPlotWindow(this);
   plot_->setObjectName("polarPlot");
@@ -116,8 +129,46 @@ void PhaseFunctionSetting::buildControls() {
 }
 
 void PhaseFunctionSetting::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) move(kScreenX, kScreenY);
+  if (!event->spontaneous()) {
+    showSettings();
+    move(kScreenX, kScreenY);
+  }
   QDialog::showEvent(event);
+}
+
+void PhaseFunctionSetting::showSettings() {
+  const pallix::Control& k = settings_;
+  {
+    const QSignalBlocker quiet(typeChoice_);
+    typeChoice_->setCurrentIndex(k.pfType);
+  }
+  showParameterPanel(k.pfType);
+  gField_->setText(doubleText(k.g));
+  g1Field_->setText(doubleText(k.g1));
+  g2Field_->setText(doubleText(k.g2));
+  weightField_->setText(doubleText(k.g12Weight));
+  jungeField_->setText(doubleText(k.JungeCoeff));
+  realIndexField_->setText(doubleText(k.realIndex));
+  forwardAngleField_->setText(doubleText(k.forwardAngle));
+  if (k.pfType == kPetzoldType || k.pfType == kFileType) {
+    // The table of the file in force, read quietly; a file that does not read leaves the
+    // draw action refused until one is picked.
+    const std::string wanted = k.pfType == kPetzoldType ? pallix::petzoldFileName() : k.userFile;
+    if (!fileTable_ || fileTable_->file != wanted) {
+      fileTable_.reset();
+      try {
+        if (!wanted.empty()) fileTable_ = pallix::readInstrumentPFfile(wanted);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  if (samePhaseFunction(k, bbRatioOf_)) {
+    bbRatioField_->setText(doubleText(k.bbRatio));
+    bbRatioField_->setCursorPosition(0);
+  } else {
+    plot_->deleteData();
+    bbRatioField_->clear();
+  }
 }
 
 void PhaseFunctionSetting::showParameterPanel(int pfType) {
@@ -234,6 +285,7 @@ void PhaseFunctionSetting::applyAndClose() {
   storeParameters(*p);
   if (settings_.pfType == kFileType && fileTable_) settings_.userFile = fileTable_->file;
   settings_.bbRatio = *bbRatio;
+  bbRatioOf_ = settings_;
   plot_->close();
   accept();
 }

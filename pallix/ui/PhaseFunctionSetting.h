@@ -14,7 +14,11 @@
 // a parameter the checks refuse ends it with a message. Either action stores nothing
 // unless it gets through (the medium and the settings only ever see checked values).
 // Every message goes through UserPrompts. The dialog appears at (100, 100) whenever it is
-// shown; its close box hides it and changes nothing.
+// shown, with the settings in force (showSettings): the type, its parameters, the file of
+// types 5 and 6 read again when it is not the one in force, and bb/b when the settings'
+// bb/b belongs to the phase function in force (else the field is empty and the function
+// must be drawn again), so that "O K" without an edit changes nothing. Its close box
+// hides it and changes nothing.
 
 #include <QDialog>
 #include <QString>
@@ -58,6 +62,8 @@ class PhaseFunctionSetting : public QDialog {
   void drawAndPrepare();
   // "O K".
   void applyAndClose();
+  // Fills every control from the settings in force (done at every showing).
+  void showSettings();
 
   sharedui::PolarPlotWindow& plotWindow() const { return *plot_; }
   // The file picked last for "Import  from  PF  file" (empty before one is picked).
@@ -87,6 +93,9 @@ class PhaseFunctionSetting : public QDialog {
   QString userFile_;
   // The file read when type 5 or 6 was chosen last (none after a failed read).
   std::optional<pallix::PhaseFileTable> fileTable_;
+  // The phase function whose bb/b the settings hold (the initial one at first; then the
+  // one last accepted here).
+  pallix::Control bbRatioOf_;
   int progressDelayMs_;
 
   QComboBox* typeChoice_ = nullptr;

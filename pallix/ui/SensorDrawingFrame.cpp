@@ -69,7 +69,12 @@ std::array<GeometrySliderRow*, 4> SensorDrawingFrame::placeRows(QGroupBox* group
 }
 
 void SensorDrawingFrame::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) move(kScreenX, kScreenY);
+  if (!event->spontaneous()) {
+    // The geometry in force, also one a settings file set.
+    for (GeometrySliderRow* row : ledRows_) row->showSettingInForce();
+    for (GeometrySliderRow* row : sensorRows_) row->showSettingInForce();
+    move(kScreenX, kScreenY);
+  }
   QWidget::showEvent(event);
 }
 

@@ -5,8 +5,8 @@
 // each (slant angle, centre, half angle, diameter), and an "O K" button that hides the
 // window. Every slider writes its setting the moment it moves and the drawing is redrawn
 // (the settings are already stored when the window is hidden; a run works on its own copy
-// of the settings, so moving a slider during a run does not disturb it). Hiding keeps the
-// slider positions. The channels differ in their title, detector heading, which sliders
+// of the settings, so moving a slider during a run does not disturb it). Every showing
+// puts the sliders at the geometry in force. The channels differ in their title, detector heading, which sliders
 // run reversed and their drawing (AsensorDrawingFrame, BetaSensorDrawingFrame).
 
 #include <QString>

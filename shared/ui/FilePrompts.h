@@ -16,6 +16,8 @@ class FilePrompts {
                                const QString& presetName) = 0;
   // An open-file chooser; an empty string when cancelled.
   virtual QString openFileName(QWidget* parent, const QString& title, const QString& directory) = 0;
+  // A folder chooser (a new folder may be made in it); an empty string when cancelled.
+  virtual QString folderName(QWidget* parent, const QString& title, const QString& directory) = 0;
 };
 
 }  // namespace sharedui

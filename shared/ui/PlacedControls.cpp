@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QWidget>
 
+#include "shared/ui/FieldText.h"
 #include "shared/ui/Look.h"
 
 namespace sharedui {
@@ -70,6 +72,18 @@ QComboBox* placeChoice(QWidget* parent, const QString& name, const QStringList& 
   QComboBox* choice = placeChoice(parent, name, items, geometry);
   choice->setCurrentText(selected);
   return choice;
+}
+
+void selectNumber(QComboBox* choice, double value) {
+  const QSignalBlocker quiet(choice);
+  for (int i = 0; i < choice->count(); ++i) {
+    if (parseNumber(choice->itemText(i)) == value) {
+      choice->setCurrentIndex(i);
+      return;
+    }
+  }
+  choice->addItem(doubleText(value));
+  choice->setCurrentIndex(choice->count() - 1);
 }
 
 QCheckBox* placeCheckBox(QWidget* parent, const QString& name, const QString& text, bool checked,

@@ -43,6 +43,10 @@ QPushButton* placeButton(QWidget* parent, const QString& name, const QString& te
 // A framed group with a heading (an empty heading draws the frame alone).
 QGroupBox* placeGroup(QWidget* parent, const QString& name, const QString& heading, const QRect& geometry);
 QWidget* placePanel(QWidget* parent, const QString& name, const QRect& geometry);
+// Selects the item of `choice` whose text reads as `value` (FieldText.h), first adding an
+// item of the value's shortest text when none does, so that a list shows any value in
+// force, also one its items do not offer. Sends no change signal.
+void selectNumber(QComboBox* choice, double value);
 // Makes `label`'s font smaller, down to 6 points, until its text fits its width.
 void fitLabel(QLabel* label);
 

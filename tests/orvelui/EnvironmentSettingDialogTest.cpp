@@ -76,13 +76,16 @@ TEST_F(EnvironmentDialog, WindowShowsEveryLabelExactly) {
             QStringList({"Solar  Radiation  Model (G-C & H-C)", "Simple  Model (input Ed & Cardioidal)"}));
 }
 
+// The dialog shows the initial settings; the simple model's inputs and the first
+// distance show the values in force (1.3701702, 0.2687917, 0.0, 1.0), not the texts "1",
+// "1", "0" and "1" that did not match them.
 TEST_F(EnvironmentDialog, StartsWithTheInitialContents) {
   const std::vector<std::pair<const char*, const char*>> fields = {
       {"photonsField", "20000"},       {"minWeightField", "1.0E-10"},    {"maxScatteringField", "30"},
       {"sunHalfAngleField", "0.5"},    {"wavelengthField", "550"},       {"edTotalDisplay", "1.3701702"},
-      {"skyRatioDisplay", "0.2687917"}, {"simpleTotalField", "1"},        {"simpleRatioField", "1"},
-      {"cardioidCoeffField", "0"},     {"attenuationField", "1.0"},      {"albedoField", "0.7"},
-      {"depthField", "20.0"},          {"bottomAlbedoField", "1.0"},     {"firstDistanceField", "1"}};
+      {"skyRatioDisplay", "0.2687917"}, {"simpleTotalField", "1.3701702"}, {"simpleRatioField", "0.2687917"},
+      {"cardioidCoeffField", "0.0"},   {"attenuationField", "1.0"},      {"albedoField", "0.7"},
+      {"depthField", "20.0"},          {"bottomAlbedoField", "1.0"},     {"firstDistanceField", "1.0"}};
   for (const auto& [name, text] : fields) EXPECT_EQ(field(name)->text(), text) << name;
   EXPECT_TRUE(field("edTotalDisplay")->isReadOnly());
   EXPECT_TRUE(field("skyRatioDisplay")->isReadOnly());
@@ -103,14 +106,16 @@ TEST_F(EnvironmentDialog, StartsWithTheInitialContents) {
   for (const auto& [name, checked] : boxes) EXPECT_EQ(box(name)->isChecked(), checked) << name;
 }
 
-TEST_F(EnvironmentDialog, TheMinimumWeightComesFromTheSettingsOnceAtCreation) {
+TEST_F(EnvironmentDialog, EveryShowingStartsFromTheSettingsInForce) {
   orvel::Control other;
   other.minWeight = 2.5e-8;
   EnvironmentSettingDialog second(nullptr, other, prompts);
   EXPECT_EQ(child<QLineEdit>(second, "minWeightField")->text(), "2.5E-8");
   other.minWeight = 1e-3;
+  other.solarZenithAngle = 40.0;  // not among the list's items: shown all the same
   second.show();
-  EXPECT_EQ(child<QLineEdit>(second, "minWeightField")->text(), "2.5E-8");
+  EXPECT_EQ(child<QLineEdit>(second, "minWeightField")->text(), "0.001");
+  EXPECT_EQ(child<QComboBox>(second, "zenithChoice")->currentText(), "40.0");
 }
 
 TEST_F(EnvironmentDialog, AppearsAtItsPlaceWheneverShown) {
@@ -250,7 +255,10 @@ TEST_F(EnvironmentDialog, TheSimpleModelsRatioDecidesThePasses) {
 
 TEST_F(EnvironmentDialog, TheSimpleModelStoresItsInputs) {
   choose(choice("modelChoice"), "Simple  Model (input Ed & Cardioidal)");
-  pressOk();  // its initial inputs: total 1, ratio 1, C 0
+  typeInto(field("simpleTotalField"), "1");
+  typeInto(field("simpleRatioField"), "1");
+  typeInto(field("cardioidCoeffField"), "0");
+  pressOk();  // total 1, ratio 1, C 0
   EXPECT_EQ(settings.cardioidalTotalEd, 1.0);
   EXPECT_EQ(settings.cardioidalSkyEdToTotalEd, 1.0);
   EXPECT_EQ(settings.cardioidalCoeff, 0.0);
@@ -537,16 +545,16 @@ TEST_F(EnvironmentDialog, NoTargetClearsTheTargetSensorsAtOnceAndYesShowsThemCle
   EXPECT_TRUE(settings.isBackGroundRadianceSensor);
 }
 
-TEST_F(EnvironmentDialog, TheCloseBoxAppliesNothingAndTheContentsStay) {
+TEST_F(EnvironmentDialog, TheCloseBoxAppliesNothing) {
   typeInto(field("photonsField"), "5");
   typeInto(field("attenuationField"), "4");
   dialog.close();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(settings, orvel::Control{});
   EXPECT_TRUE(prompts.warnings.empty());
-  dialog.show();
-  EXPECT_EQ(field("photonsField")->text(), "5");
-  EXPECT_EQ(field("attenuationField")->text(), "4");
+  dialog.show();  // the settings in force again
+  EXPECT_EQ(field("photonsField")->text(), "20000");
+  EXPECT_EQ(field("attenuationField")->text(), "1.0");
 }
 
 TEST_F(EnvironmentDialog, Screenshots) {

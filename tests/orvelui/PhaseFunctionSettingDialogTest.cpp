@@ -117,9 +117,9 @@ TEST_F(PhaseFunctionDialog, StartsWithTheInitialContents) {
   EXPECT_FALSE(panel("fournierForandPanel")->isVisible());
   EXPECT_EQ(panel("oneTermPanel")->geometry().size(), QSize(276, 52));
   EXPECT_EQ(choice("intervalChoice")->currentText(), "1");
-  EXPECT_TRUE(box("truncationBox")->isChecked());
+  EXPECT_FALSE(box("truncationBox")->isChecked());  // truncation is off in force
   EXPECT_EQ(choice("cutRatioChoice")->currentText(), "0.5");
-  EXPECT_TRUE(choice("cutRatioChoice")->isEnabled());
+  EXPECT_FALSE(choice("cutRatioChoice")->isEnabled());
   EXPECT_FALSE(dialog.plotWindow().isVisible());
   EXPECT_EQ(dialog.preview(), nullptr);
 }
@@ -133,8 +133,8 @@ TEST_F(PhaseFunctionDialog, OkAtOnceAcceptsTheInitialBackscatteringRatio) {
   EXPECT_EQ(settings.bbRatio, 0.016748976535290592);
   EXPECT_EQ(settings.pfType, 0);
   EXPECT_EQ(settings.g, 0.925);
-  // The truncation box starts checked: OK turns truncation on at the initial ratio.
-  EXPECT_TRUE(settings.isPFtruncated);
+  // The truncation box shows the truncation in force: OK leaves it off.
+  EXPECT_FALSE(settings.isPFtruncated);
   EXPECT_EQ(settings.initialForwardScat, 0.5);
 }
 
@@ -185,7 +185,7 @@ TEST_F(PhaseFunctionDialog, FinishPreviewsTheMixtureTheRunWouldUse) {
   EXPECT_EQ(dialog.preview()->getBbRatio(), *bb);
   // The settings follow the fields.
   EXPECT_EQ(settings.g, 0.925);
-  EXPECT_TRUE(settings.isPFtruncated);
+  EXPECT_FALSE(settings.isPFtruncated);
 }
 
 TEST_F(PhaseFunctionDialog, ParametersReachThePreviewAndTheSettings) {
@@ -356,20 +356,24 @@ TEST_F(PhaseFunctionDialog, TheDisplayIntervalSetsTheNumberOfPlottedAngles) {
 }
 
 TEST_F(PhaseFunctionDialog, TruncationBoxEnablesTheRatioAndLeavesTheNumbersAlone) {
+  // The box shows the truncation in force: off at first.
+  EXPECT_FALSE(box("truncationBox")->isChecked());
+  EXPECT_FALSE(choice("cutRatioChoice")->isEnabled());
   finish();
   const QString bb = field("bbRatioField")->text();
   const QStringList angles = percentTexts();
-  EXPECT_TRUE(settings.isPFtruncated);
-  EXPECT_TRUE(dialog.preview()->isTruncated());
-
-  click(box("truncationBox"));
-  EXPECT_FALSE(choice("cutRatioChoice")->isEnabled());
-  finish();
   EXPECT_FALSE(settings.isPFtruncated);
   EXPECT_FALSE(dialog.preview()->isTruncated());
+
+  click(box("truncationBox"));
+  EXPECT_TRUE(choice("cutRatioChoice")->isEnabled());
+  finish();
+  EXPECT_TRUE(settings.isPFtruncated);
+  EXPECT_TRUE(dialog.preview()->isTruncated());
   EXPECT_EQ(field("bbRatioField")->text(), bb);
   EXPECT_EQ(percentTexts(), angles);
 
+  click(box("truncationBox"));
   click(box("truncationBox"));
   EXPECT_TRUE(choice("cutRatioChoice")->isEnabled());
   choose(choice("cutRatioChoice"), "0.3");
@@ -493,8 +497,9 @@ TEST_F(PhaseFunctionDialog, TheCloseBoxKeepsWhatFinishWroteAndThePlot) {
   EXPECT_TRUE(dialog.plotWindow().isVisible());
   EXPECT_EQ(settings.g, 0.8);
   EXPECT_EQ(settings.bbRatio, 0.016748976535290592);  // written by OK only
-  dialog.show();
-  EXPECT_EQ(field("gField")->text(), "0.6");
+  dialog.show();  // the settings in force: g of the finished setting, whose bb/b is not in force
+  EXPECT_EQ(field("gField")->text(), "0.8");
+  EXPECT_TRUE(field("bbRatioField")->text().isEmpty());
 }
 
 TEST_F(PhaseFunctionDialog, Screenshots) {

@@ -149,14 +149,16 @@ TEST_F(TestWindow, TitleSizePlaceAndInitialStates) {
   EXPECT_LT(window.scattering()->y(), window.okButton()->y());
 }
 
-TEST_F(TestWindow, OkWithNothingChangedWritesTheDefaultsAndCloses) {
+TEST_F(TestWindow, OkWithNothingChangedKeepsTheSwitchesInForceAndCloses) {
   settings.isPhotonDebug = true;
   settings.isSPFTest = true;
   settings.testAngle = 15.0;
+  const orvel::Control before = settings;
   window.show();
+  EXPECT_TRUE(window.photonTracing()->isChecked());
+  EXPECT_EQ(window.fullAngle()->currentText(), QStringLiteral("15"));
   ok();
-  const orvel::Control defaults;
-  EXPECT_EQ(settings, defaults);
+  EXPECT_EQ(settings, before);
   EXPECT_FALSE(window.isVisible());
 }
 

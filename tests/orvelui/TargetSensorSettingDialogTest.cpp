@@ -347,14 +347,14 @@ TEST_F(TargetSensorDialog, TheReferenceBoxShowsItsPanel) {
   EXPECT_FALSE(child<QWidget>(dialog, "referencePanel")->isVisible());
 }
 
-TEST_F(TargetSensorDialog, TheCloseBoxAppliesNothingAndTheContentsStay) {
+TEST_F(TargetSensorDialog, TheCloseBoxAppliesNothing) {
   typeInto(field("sensorCountField"), "4");
   bar("zenithBar")->setValue(30);
   dialog.close();
   EXPECT_EQ(settings, orvel::Control{});
-  dialog.show();
-  EXPECT_EQ(field("sensorCountField")->text(), "4");
-  EXPECT_EQ(field("zenithField")->text(), "30");
+  dialog.show();  // the settings in force again
+  EXPECT_EQ(field("sensorCountField")->text(), "10");
+  EXPECT_EQ(field("zenithField")->text(), "90");
   EXPECT_EQ(dialog.pos(), QPoint(50, 50));
 }
 

@@ -116,13 +116,15 @@ TEST(BatchDialogStops, AtAFieldThatDoesNotReadOrIsOutOfRangeWithoutArmingTheSwee
   }
 }
 
-TEST_F(BatchDialog, TheCloseBoxStoresNothingAndKeepsTheTypedTexts) {
+TEST_F(BatchDialog, TheCloseBoxStoresNothingAndTheNextShowingShowsTheRangeInForce) {
   typeInto(field("startField"), "0.5");
   dialog.close();
   EXPECT_FALSE(settings.isBatchRun);
   EXPECT_EQ(settings.startw0, 0.1);
+  settings.endw0 = 0.75;
   dialog.show();
-  EXPECT_EQ(field("startField")->text(), "0.5");
+  EXPECT_EQ(field("startField")->text(), "0.1");
+  EXPECT_EQ(field("endField")->text(), "0.75");
 }
 
 }  // namespace

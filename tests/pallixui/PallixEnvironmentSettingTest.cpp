@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "RecordingPrompts.h"
+#include "pallix/SettingsInput.h"
 #include "pallix/engine/Control.h"
 #include "pallix/ui/PallixEnvironmentSetting.h"
 #include "uisupport/WindowDriving.h"
@@ -77,51 +78,38 @@ TEST_F(EnvironmentDialog, WindowShowsEveryLabelExactly) {
   saveScreenshot(dialog, "PallixEnvironmentSetting");
 }
 
-TEST_F(EnvironmentDialog, StartsWithItsOwnTextsNotTheSettings) {
+// The dialog shows the settings in force (the radius 4.3 cm and first calibration distance
+// 2 cm that a run uses, not the texts "5" and "3" of its first design), at every showing.
+TEST_F(EnvironmentDialog, ShowsTheSettingsInForce) {
   const std::vector<std::pair<const char*, const char*>> fields = {
       {"photonsField", "1000000"},    {"minWeightField", "1.0E-7"},     {"maxScatteringField", "5"},
-      {"attenuationField", "1"},      {"albedoField", "0.7"},           {"heightField", "15"},
-      {"radiusField", "5"},           {"diffuserAlbedoField", "1"},     {"bottomPlateAlbedoField", "0.0"},
-      {"betaRepetitionField", "10"},  {"startDistanceField", "3"},      {"endDistanceField", "14"},
+      {"attenuationField", "1.0"},    {"albedoField", "0.7"},           {"heightField", "15.0"},
+      {"radiusField", "4.3"},         {"diffuserAlbedoField", "1.0"},   {"bottomPlateAlbedoField", "0.0"},
+      {"betaRepetitionField", "10"},  {"startDistanceField", "2.0"},    {"endDistanceField", "14.0"},
       {"intervalField", "0.5"}};
   for (const auto& [name, text] : fields) EXPECT_EQ(field(name)->text(), text) << name;
   EXPECT_EQ(choice("sourceChoice")->currentText(), "Gaussian Distribution");
   EXPECT_EQ(choice("detectorChoice")->currentText(), "Gaussian Distribution");
 
-  // A dialog made over other settings shows the same texts.
   Control other;
   other.pallixRadius = 7.5;
   other.Nphoton = 42;
+  other.detectorType = 1;
   PallixEnvironmentSetting second(nullptr, other, prompts);
-  EXPECT_EQ(child<QLineEdit>(second, "radiusField")->text(), "5");
-  EXPECT_EQ(child<QLineEdit>(second, "photonsField")->text(), "1000000");
+  second.show();
+  EXPECT_EQ(child<QLineEdit>(second, "radiusField")->text(), "7.5");
+  EXPECT_EQ(child<QLineEdit>(second, "photonsField")->text(), "42");
+  EXPECT_EQ(child<QComboBox>(second, "detectorChoice")->currentText(), "Uniform Distribution");
+  EXPECT_EQ(other.detectorType, 1);
 }
 
-TEST_F(EnvironmentDialog, OkWithTheInitialTextsSetsTheRadiusTo5AndTheFirstDistanceTo3) {
-  ASSERT_EQ(settings.pallixRadius, 4.3);
-  ASSERT_EQ(settings.startDiffuser, 2.0);
-  settings.Nphoton = 5;  // something OK must overwrite
+TEST_F(EnvironmentDialog, OkWithoutAnEditChangesNothing) {
+  const Control before = settings;
   pressOk();
-
   EXPECT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join("\n").toStdString();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  Control expected;
-  expected.pallixRadius = 5.0;
-  expected.startDiffuser = 3.0;
-  EXPECT_EQ(settings.Nphoton, expected.Nphoton);
-  EXPECT_EQ(settings.minWeight, expected.minWeight);
-  EXPECT_EQ(settings.nMaxScat, expected.nMaxScat);
-  EXPECT_EQ(settings.c, expected.c);
-  EXPECT_EQ(settings.w0, expected.w0);
-  EXPECT_EQ(settings.aHeight, expected.aHeight);
-  EXPECT_EQ(settings.pallixRadius, 5.0);
-  EXPECT_EQ(settings.diffuserAlbedo, expected.diffuserAlbedo);
-  EXPECT_EQ(settings.bottomPlateAlbedo, expected.bottomPlateAlbedo);
-  EXPECT_EQ(settings.betaRepetition, expected.betaRepetition);
-  EXPECT_EQ(settings.startDiffuser, 3.0);
-  EXPECT_EQ(settings.endDiffuser, expected.endDiffuser);
-  EXPECT_EQ(settings.intervalDiffuser, expected.intervalDiffuser);
+  EXPECT_EQ(pallixcli::settingsText(settings), pallixcli::settingsText(before));
 }
 
 // Each field with a text of its own, the setting it writes, and that setting's value
@@ -255,9 +243,9 @@ TEST_F(EnvironmentDialog, TheDistributionListsAndTheEstimatorBoxWriteAtOnceAndTh
   EXPECT_EQ(settings.sourceType, 1);
   EXPECT_EQ(settings.pallixRadius, 4.3);
 
-  // The typed text is still there at the next showing, and the lists write back too.
+  // The next showing shows the settings in force, and the lists write back too.
   dialog.show();
-  EXPECT_EQ(field("radiusField")->text(), "6");
+  EXPECT_EQ(field("radiusField")->text(), "4.3");
   choose(choice("sourceChoice"), "Gaussian Distribution");
   EXPECT_EQ(settings.sourceType, 0);
   EXPECT_EQ(settings.detectorType, 1);
@@ -266,12 +254,13 @@ TEST_F(EnvironmentDialog, TheDistributionListsAndTheEstimatorBoxWriteAtOnceAndTh
   EXPECT_EQ(settings.estimatorType, 1);
 }
 
-TEST_F(EnvironmentDialog, OkPutsBackTheDialogsAlbedoOverAValueChangedElsewhere) {
+TEST_F(EnvironmentDialog, AValueChangedElsewhereIsShownAndKept) {
   pressOk();
   settings.w0 = 0.9;  // a sweep leaves its last w0
   dialog.show();
+  EXPECT_EQ(field("albedoField")->text(), "0.9");
   pressOk();
-  EXPECT_EQ(settings.w0, 0.7);
+  EXPECT_EQ(settings.w0, 0.9);
 }
 
 }  // namespace

@@ -403,13 +403,13 @@ TEST_F(PhaseDialog, AnImportThatFailsLeavesNoTableToDraw) {
   EXPECT_TRUE(settings.userFile.empty());
 }
 
-TEST_F(PhaseDialog, TheCloseBoxChangesNothingAndTheFieldsStay) {
+TEST_F(PhaseDialog, TheCloseBoxChangesNothing) {
   typeInto(field("gField"), "0.8");
   dialog.close();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(settings.g, 0.925);
-  dialog.show();
-  EXPECT_EQ(field("gField")->text(), "0.8");
+  dialog.show();  // the settings in force again
+  EXPECT_EQ(field("gField")->text(), "0.925");
 }
 
 TEST(PreparationProgress, RunsTheWorkOffTheWindowThreadAndShowsTheBusyWindowMeanwhile) {

@@ -33,10 +33,17 @@ class RecordingFilePrompts : public Prompts {
     return next(openAnswers);
   }
 
+  QString folderName(QWidget* parent, const QString& title, const QString& directory) override {
+    folderRequests.push_back({title, directory, QString(), parent});
+    return next(folderAnswers);
+  }
+
   std::vector<FileRequest> saveRequests;
   std::vector<FileRequest> openRequests;
-  std::deque<QString> saveAnswers;  // answers of the next save choosers, in order
-  std::deque<QString> openAnswers;  // answers of the next open choosers, in order
+  std::vector<FileRequest> folderRequests;
+  std::deque<QString> saveAnswers;    // answers of the next save choosers, in order
+  std::deque<QString> openAnswers;    // answers of the next open choosers, in order
+  std::deque<QString> folderAnswers;  // answers of the next folder choosers, in order
 
  private:
   static QString next(std::deque<QString>& answers) {

@@ -1,0 +1,209 @@
+// The settings in force and the files shared with the command line: every settings
+// window shows the settings in force when it opens and OK without an edit changes
+// nothing, after start-up and after a settings file was read; a settings file of
+// `orvel run --write-settings` read by the window gives the record the command line
+// uses, one the window saves runs on the command line, and a window run saved as a
+// result folder is repeated table for table, byte for byte, by `orvel run --from-run`.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "RecordingPrompts.h"
+#include "common/RunRecord.h"
+#include "orvel/engine/BatchFile.h"
+#include "orvel/ui/Debugging.h"
+#include "orvel/ui/EnvironmentSettingDialog.h"
+#include "orvel/ui/Orvel.h"
+#include "orvel/ui/PhaseFunctionSettingDialog.h"
+#include "orvel/ui/TargetSensorSettingDialog.h"
+#include "uisupport/RecordedOutside.h"
+
+namespace orvelui {
+namespace {
+
+using Command = Orvel::Command;
+
+std::string readFile(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the command line `orvel` with `arguments`; its exit status.
+int runOrvel(const QStringList& arguments, QString* errors = nullptr) {
+  QProcess process;
+  process.start(QStringLiteral(ORVEL_PROGRAM), arguments);
+  if (!process.waitForFinished(300000)) return -1;
+  if (errors != nullptr) *errors = QString::fromUtf8(process.readAllStandardError());
+  return process.exitCode();
+}
+
+// Settings away from the initial ones in every dialog, which the dialogs' checks accept.
+orvel::Control studySettings() {
+  orvel::Control k;
+  k.Nphoton = 1500;
+  k.maxScatEvents = 25;
+  k.wavelength = 500;
+  k.solarZenithAngle = 40.0;  // not among the zenith list's items
+  k.cloudCover = 0.25;        // nor among the cloud list's
+  k.collimationTolerance = 0.4;
+  k.c = 1.5;
+  k.w0 = 0.85;
+  k.isBottomInfinite = false;
+  k.bottomDepth = 30.0;
+  k.bottomAlbedo = 0.5;
+  k.LT0distance = 2.0;
+  k.isOppositeTargetViewingRadianceSensor = true;
+  k.isReferenceTargetPresent = true;
+  k.referenceAlbedo = 0.3;
+  k.targetRadius = 0.8;
+  k.targetDepth = 6.0;
+  k.sensorAzimuthAngle = 150.5;  // between two of the scroll bar's whole degrees
+  k.sensorZenithAngle = 80.0;
+  k.NSensor = 8;
+  k.radSensorSpacing = 0.6;
+  k.sensorArrayDistance = 2.5;
+  k.sensorFOV = 4.0;
+  k.pfType = 1;
+  k.g1 = 0.85;
+  k.g2 = -0.3;
+  k.g12Weight = 0.7;
+  k.isPFtruncated = true;
+  k.initialForwardScat = 0.6;
+  return k;
+}
+
+class SettingsFiles : public ::testing::Test, protected uisupport::RecordedOutside {
+ protected:
+  SettingsFiles() { attachTo(window); }
+
+  // Reads `path` through "Open settings...".
+  void openSettings(const QString& path) {
+    prompts.openAnswers = {path};
+    window.openSettings();
+  }
+
+  RecordingPrompts prompts;
+  Orvel window{prompts};
+  QTemporaryDir folder;
+};
+
+TEST_F(SettingsFiles, EveryDialogShowsTheSettingsInForceAndOkWithoutAnEditChangesNothing) {
+  const struct {
+    const char* name;
+    Command command;
+    QWidget* (*window)(Orvel&);
+    void (*ok)(QWidget*);
+  } dialogs[] = {
+      {"environment", Command::Environment, [](Orvel& w) -> QWidget* { return w.environmentDialog(); },
+       [](QWidget* d) { static_cast<EnvironmentSettingDialog*>(d)->applyAndClose(); }},
+      {"sensor and target", Command::SensorTarget, [](Orvel& w) -> QWidget* { return w.targetSensorDialog(); },
+       [](QWidget* d) { static_cast<TargetSensorSettingDialog*>(d)->applyAndClose(); }},
+      {"phase function", Command::PhaseFunction, [](Orvel& w) -> QWidget* { return w.phaseFunctionDialog(); },
+       [](QWidget* d) { static_cast<PhaseFunctionSettingDialog*>(d)->applyAndClose(); }},
+      {"test", Command::Test, [](Orvel& w) -> QWidget* { return w.debugging(); },
+       [](QWidget* d) { static_cast<Debugging*>(d)->applyAndClose(); }},
+  };
+  const QString file = folder.filePath(QStringLiteral("study.txt"));
+  orvel::saveBatchRun(file.toStdString(), studySettings());
+  for (const bool loaded : {false, true}) {
+    if (loaded) {
+      openSettings(file);
+      ASSERT_EQ(window.settings(), orvel::readBatchFile(file.toStdString(), orvel::Control{}));
+    }
+    for (const auto& d : dialogs) {
+      SCOPED_TRACE(std::string(d.name) + (loaded ? " after a settings file" : " after start-up"));
+      const orvel::Control before = window.settings();
+      prompts.warnings.clear();
+      QTest::mouseClick(window.button(d.command), Qt::LeftButton);
+      QWidget* dialog = d.window(window);
+      ASSERT_TRUE(dialog->isVisible());
+      d.ok(dialog);
+      EXPECT_EQ(window.settings(), before);
+      if (loaded && d.command == Command::PhaseFunction) {
+        // The file's phase function has no bb/b of its own yet: OK asks for it first.
+        EXPECT_EQ(prompts.warningTexts(),
+                  QStringList{"Phase function is not set. | You must click [Finish PF Setting] button."});
+        dialog->hide();
+      } else {
+        EXPECT_TRUE(prompts.warnings.empty()) << prompts.warningTexts().join('\n').toStdString();
+        EXPECT_FALSE(dialog->isVisible());
+      }
+    }
+  }
+}
+
+TEST_F(SettingsFiles, AFileTheCommandLineWroteGivesTheRecordTheCommandLineUses) {
+  const QString given = folder.filePath(QStringLiteral("given.txt"));
+  orvel::saveBatchRun(given.toStdString(), studySettings());
+  const QString written = folder.filePath(QStringLiteral("written.txt"));
+  // With a --set on top, so that the command line's own file is read back, not ours.
+  ASSERT_EQ(runOrvel({"run", "--settings", given, "--set", "w0=0.65", "--write-settings", written, "--no-run"}), 0);
+  openSettings(written);
+  EXPECT_TRUE(prompts.warnings.empty());
+  EXPECT_EQ(window.settings().w0, 0.65);
+  EXPECT_EQ(orvel::batchFileText(window.settings()), readFile(written));
+
+  // A file that cannot be used is shown and changes nothing.
+  const orvel::Control before = window.settings();
+  const QString broken = folder.filePath(QStringLiteral("broken.txt"));
+  std::ofstream(broken.toStdString()) << "Nphoton:\n-5\n";
+  openSettings(broken);
+  ASSERT_EQ(prompts.warnings.size(), 1u);
+  EXPECT_EQ(prompts.warnings[0].line1, QStringLiteral("The settings file could not be read."));
+  EXPECT_EQ(window.settings(), before);
+}
+
+TEST_F(SettingsFiles, ASettingsFileTheWindowSavesRunsOnTheCommandLine) {
+  window.settings() = studySettings();
+  const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+  prompts.saveAnswers = {saved};
+  window.saveBatch();
+  const QString again = folder.filePath(QStringLiteral("again.txt"));
+  QString errors;
+  ASSERT_EQ(runOrvel({"run", "--settings", saved, "--write-settings", again, "--no-run"}, &errors), 0)
+      << errors.toStdString();
+  EXPECT_EQ(readFile(again), readFile(saved));
+  EXPECT_EQ(orvel::readBatchFile(saved.toStdString(), orvel::Control{}), window.settings());
+}
+
+TEST_F(SettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) {
+  window.settings().Nphoton = 1000;
+  window.settings().NSensor = 4;
+  QSignalSpy ended(&window, &Orvel::runEnded);
+  window.runMonteCarlo();
+  ASSERT_TRUE(ended.wait(300000));
+  const QString saved = folder.filePath(QStringLiteral("window-run"));
+  prompts.folderAnswers = {saved};
+  window.saveResultFolder();
+  ASSERT_TRUE(prompts.warnings.empty()) << prompts.warningTexts().join('\n').toStdString();
+  EXPECT_EQ(prompts.folderRequests.at(0).title, QStringLiteral("Save  Result  Folder"));
+  const QString again = folder.filePath(QStringLiteral("again"));
+  QString errors;
+  ASSERT_EQ(runOrvel({"run", "--from-run", QDir(saved).filePath("run.json"), "--out", again, "--quiet"}, &errors), 0)
+      << errors.toStdString();
+  // Every table byte for byte (results.nc and run.json also record the command line).
+  const QStringList tables = QDir(saved).entryList({"*.tsv"}, QDir::Files);
+  EXPECT_EQ(tables, QDir(again).entryList({"*.tsv"}, QDir::Files));
+  EXPECT_GE(tables.size(), 4);
+  for (const QString& table : tables) {
+    EXPECT_EQ(readFile(QDir(saved).filePath(table)), readFile(QDir(again).filePath(table))) << table.toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(QDir(saved).filePath("results.nc")));
+  EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "orvel").seed, kSeed);
+}
+
+}  // namespace
+}  // namespace orvelui
