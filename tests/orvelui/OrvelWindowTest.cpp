@@ -36,6 +36,7 @@
 #include "orvel/ui/RadianceGraphFrame.h"
 #include "orvel/ui/VisibilityGraphFrame.h"
 #include "shared/ui/ImageLoader.h"
+#include "uisupport/FileText.h"
 #include "uisupport/RecordedOutside.h"
 
 namespace orvelui {
@@ -43,12 +44,7 @@ namespace {
 
 using Command = Orvel::Command;
 
-std::string readFile(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using uisupport::fileText;
 
 // The label a button shows ("&&" in its text shows as one "&", a lone "&" marks a shortcut).
 QString shownText(const QPushButton* button) {
@@ -331,7 +327,7 @@ TEST_F(MainWindow, SaveWritesTheReportOfTheLastRun) {
   EXPECT_EQ(prompts.saveRequests[0].title, QStringLiteral("Save Monte Carlo Result"));
   EXPECT_EQ(prompts.saveRequests[0].directory, QStringLiteral("."));
   EXPECT_EQ(prompts.saveRequests[0].presetName, QStringLiteral("*.txt"));
-  EXPECT_EQ(readFile(path), orvel::savedReportText(*window.lastResults()));
+  EXPECT_EQ(fileText(path), orvel::savedReportText(*window.lastResults()));
   EXPECT_TRUE(prompts.warnings.empty());
 }
 
@@ -347,7 +343,7 @@ TEST_F(MainWindow, SaveBatchWritesTheSettingsInForce) {
   ASSERT_EQ(prompts.saveRequests.size(), 2u);
   EXPECT_EQ(prompts.saveRequests[0].title, QStringLiteral("Save  Batch  Run"));
   EXPECT_EQ(prompts.saveRequests[0].presetName, QStringLiteral("*.txt"));
-  EXPECT_EQ(readFile(path), orvel::batchFileText(window.settings()));
+  EXPECT_EQ(fileText(path), orvel::batchFileText(window.settings()));
   // The file reads back to the same settings.
   EXPECT_EQ(orvel::readBatchFile(path.toStdString(), orvel::Control{}).Nphoton, 1234);
 }

@@ -27,6 +27,7 @@
 #include "orvel/ui/Orvel.h"
 #include "orvel/ui/PhaseFunctionSettingDialog.h"
 #include "orvel/ui/TargetSensorSettingDialog.h"
+#include "uisupport/FileText.h"
 #include "uisupport/RecordedOutside.h"
 
 namespace orvelui {
@@ -34,12 +35,7 @@ namespace {
 
 using Command = Orvel::Command;
 
-std::string readFile(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using uisupport::fileText;
 
 // Runs the command line `orvel` with `arguments`; its exit status.
 int runOrvel(const QStringList& arguments, QString* errors = nullptr) {
@@ -154,7 +150,7 @@ TEST_F(SettingsFiles, AFileTheCommandLineWroteGivesTheRecordTheCommandLineUses) 
   openSettings(written);
   EXPECT_TRUE(prompts.warnings.empty());
   EXPECT_EQ(window.settings().w0, 0.65);
-  EXPECT_EQ(orvel::batchFileText(window.settings()), readFile(written));
+  EXPECT_EQ(orvel::batchFileText(window.settings()), fileText(written));
 
   // A file that cannot be used is shown and changes nothing.
   const orvel::Control before = window.settings();
@@ -175,7 +171,7 @@ TEST_F(SettingsFiles, ASettingsFileTheWindowSavesRunsOnTheCommandLine) {
   QString errors;
   ASSERT_EQ(runOrvel({"run", "--settings", saved, "--write-settings", again, "--no-run"}, &errors), 0)
       << errors.toStdString();
-  EXPECT_EQ(readFile(again), readFile(saved));
+  EXPECT_EQ(fileText(again), fileText(saved));
   EXPECT_EQ(orvel::readBatchFile(saved.toStdString(), orvel::Control{}), window.settings());
 }
 
@@ -199,7 +195,7 @@ TEST_F(SettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) 
   EXPECT_EQ(tables, QDir(again).entryList({"*.tsv"}, QDir::Files));
   EXPECT_GE(tables.size(), 4);
   for (const QString& table : tables) {
-    EXPECT_EQ(readFile(QDir(saved).filePath(table)), readFile(QDir(again).filePath(table))) << table.toStdString();
+    EXPECT_EQ(fileText(QDir(saved).filePath(table)), fileText(QDir(again).filePath(table))) << table.toStdString();
   }
   EXPECT_TRUE(QFile::exists(QDir(saved).filePath("results.nc")));
   EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "orvel").seed, kSeed);
