@@ -198,7 +198,7 @@ TEST_F(SettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) 
     EXPECT_EQ(fileText(QDir(saved).filePath(table)), fileText(QDir(again).filePath(table))) << table.toStdString();
   }
   EXPECT_TRUE(QFile::exists(QDir(saved).filePath("results.nc")));
-  EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "orvel").seed, kSeed);
+  EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "orvel", "run", {}).seed, kSeed);
 }
 
 }  // namespace
