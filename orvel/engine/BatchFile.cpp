@@ -83,6 +83,7 @@ const std::vector<Entry>& entries() {
       {"JungeCoeff", &Control::JungeCoeff},
       {"realIndex", &Control::realIndex},
       {"isCorrelatedSampling", &Control::isCorrelatedSampling, true},
+      {"isSunConeAveraged", &Control::isSunConeAveraged, true},
       {"contrastThreshold", &Control::contrastThreshold, true},
   };
   return table;

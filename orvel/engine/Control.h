@@ -116,6 +116,9 @@ struct Control {
   // the path radiance they share cancels in L_t - L_b (VisibilityRun.h). Off: every
   // array draws its own streams.
   bool isCorrelatedSampling = true;
+  // The sun's local estimate takes the phase function averaged over the sun's disk of
+  // half angle collimationTolerance (SunConePhase.h). Off: the sun as a point.
+  bool isSunConeAveraged = true;
 
   // --- The visibility range. ---
   // C_back at which the target is no longer seen (VisibilityRange.h). 0.01 is the

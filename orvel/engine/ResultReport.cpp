@@ -113,11 +113,15 @@ std::vector<ReportRow> reportRows(const VisibilityResults& results) {
 std::string heavyTailNote(const Control& control) {
   constexpr int kFournierForand = 2;
   constexpr int kAverageParticle = 5;
-  if (control.isPFtruncated || (control.pfType != kFournierForand && control.pfType != kAverageParticle)) return {};
+  if (control.isPFtruncated || control.isSunConeAveraged ||
+      (control.pfType != kFournierForand && control.pfType != kAverageParticle)) {
+    return {};
+  }
   return "Note: the forward peak of the " + std::string(Control::pfName[static_cast<std::size_t>(control.pfType)]) +
-         " phase function is not truncated, so the sun's local estimate is heavy-tailed: at about 10^5 photons "
-         "per sensor the radiances read a few percent low and their standard errors look smaller than they are. "
-         "Truncation at the default cut (0.5) removes both.";
+         " phase function is not truncated and the sun is taken as a point, so the sun's local estimate is "
+         "heavy-tailed: at about 10^5 photons per sensor the radiances read a few percent low and their standard "
+         "errors look smaller than they are. The sun's disk (isSunConeAveraged) or truncation at the default cut "
+         "(0.5) removes both.";
 }
 
 std::vector<std::string> runConsoleLines(const VisibilityResults& results) {

@@ -63,7 +63,8 @@ std::vector<ReportRow> reportRows(const VisibilityResults& results);
 std::vector<std::string> runConsoleLines(const VisibilityResults& results);
 
 // A caution for results of a run with an untruncated, strongly forward-peaked phase
-// function (Fournier-Forand, average particle): the sun's local estimate is then
+// function (Fournier-Forand, average particle) and the sun as a point
+// (isSunConeAveraged off): the sun's local estimate is then
 // heavy-tailed, so at about 10^5 photons per sensor the radiances read a few percent low
 // and their standard errors look smaller than they are. Empty when the run truncated the
 // forward peak or used a smoother phase function.

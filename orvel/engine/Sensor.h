@@ -28,6 +28,7 @@
 
 #include "orvel/engine/HomogeneousWater.h"
 #include "orvel/engine/Photon.h"
+#include "orvel/engine/SunConePhase.h"
 #include "shared/ChunkStatistics.h"
 #include "shared/Random.h"
 #include "shared/Vec3.h"
@@ -129,15 +130,19 @@ class Sensor {
   }
   // The same estimate with the water's phase-function kernel form `kernel` (resolved by
   // the caller, see PhaseKernel.h) and its albedo `w0`: the body of the photon loops.
+  // With `sunCone` the phase function is averaged over the sun's disk (SunConePhase.h):
+  // W + weight x w0 x pbar(psi) x exp(-z / mu_w); without it the sun is a point.
   template <class Kernel>
-  void tallyCollimation(const Photon& photon, const Kernel& kernel, double w0, SensorTally& sums) const {
+  void tallyCollimation(const Photon& photon, const Kernel& kernel, double w0, SensorTally& sums,
+                        const SunConePhase* sunCone = nullptr) const {
     ++sums.event;
     // Slant path from the point to the surface along the refracted sun beam, in optical
     // depths (engine lengths already include the attenuation).
     const double slant = photon.getNewPosition()[2] / sun_.solarWaterAngleCosine;
     // A dot product of two unit vectors can exceed 1 by rounding.
     const double cosPsi = std::clamp(dot(sun_.solarDirection, photon.getDirection()), -1.0, 1.0);
-    sums.weight += photon.getWeight() * w0 * kernel.value(cosPsi) * HomogeneousWater::getTransmittance(slant);
+    const double p = sunCone != nullptr ? sunCone->value(cosPsi, kernel) : kernel.value(cosPsi);
+    sums.weight += photon.getWeight() * w0 * p * HomogeneousWater::getTransmittance(slant);
   }
 
   // Forward mode (not used by the backward driver): whether the photon's last step

@@ -59,6 +59,9 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"isCorrelatedSampling", "",
        "the target, background and reference radiance arrays (and the two irradiance arrays) trace with the same "
        "random numbers, so the path radiance cancels in L_t - L_b; false: independent random numbers"},
+      {"isSunConeAveraged", "",
+       "the sun's local estimate averages the phase function over the sun's disk (half angle "
+       "collimationTolerance), which bounds it for forward peaks; false: the sun as a point"},
       {"contrastThreshold", "",
        "C_back at which the target is lost, giving the visibility range; 0.01 is the liminal contrast of daylight "
        "vision (Blackwell; used by Duntley for seeing under water), a Weber contrast (L_t - L_b) / L_b of 0.02"},

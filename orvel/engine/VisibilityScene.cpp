@@ -63,6 +63,10 @@ VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, Pha
   computeWaterIOPs(control_);
   water_.emplace(k.c, k.w0);
   setPhaseFunction(path);
+  // The sun's local estimate over the sun's disk (only the direct-sun pass takes it).
+  if (k.isSunConeAveraged && k.isCollimatedMode) {
+    sunCone_.emplace(*water_, SunConePhase::solidAngleInWater(k.collimationTolerance, k.solarZenithAngle, k.nWater));
+  }
 
   // Sea surface and bottom.
   infHorizon_ = std::make_unique<InfiniteHorizonBoundary>(*inRad_, k.isBottomInfinite, k.bottomDepth * water_->c,

@@ -42,6 +42,7 @@
 #include "orvel/engine/RadianceSensor.h"
 #include "orvel/engine/ScatteringTest.h"
 #include "orvel/engine/SensorArrayId.h"
+#include "orvel/engine/SunConePhase.h"
 #include "orvel/engine/Target.h"
 #include "shared/Vec3.h"
 
@@ -95,6 +96,9 @@ class VisibilityScene {
   const Vec3& getTargetCenter() const { return targetCenter_; }
   const Vec3& getBackGroundCenter() const { return backGroundCenter_; }
   const Vec3& getReferenceCenter() const { return referenceCenter_; }
+  // The phase function averaged over the sun's disk for the direct-sun local estimate,
+  // or nullptr for the point sun (isSunConeAveraged off).
+  const SunConePhase* getSunCone() const { return sunCone_ ? &*sunCone_ : nullptr; }
   // The run's attenuation c' [1/m] (c after any truncation rescaling).
   double getEngineAttenuation() const { return water_->c; }
 
@@ -121,6 +125,7 @@ class VisibilityScene {
   Control control_;
   std::unique_ptr<IncidentRadiance> inRad_;
   std::optional<HomogeneousWater> water_;
+  std::optional<SunConePhase> sunCone_;
   std::unique_ptr<InfiniteHorizonBoundary> infHorizon_;
   std::unique_ptr<Target> target_;
   std::unique_ptr<Target> referenceTarget_;

@@ -59,6 +59,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   const double w0 = scene_.getWater().w0;
   const InfiniteHorizonBoundary& boundary = scene_.getBoundary();
   const bool collimated = sensor.isCollimated();
+  const SunConePhase* sunCone = scene_.getSunCone();
   const bool trace = control.isPhotonDebug;
   const double minWeight = control.minWeight;
   const int maxScatEvents = control.maxScatEvents;
@@ -92,7 +93,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
         // reflectOnHit has moved, turned and weighted the photon.
       } else if (inside) {
         // The local estimate of the sun is taken before the photon scatters here.
-        if (collimated) sensor.tallyCollimation(photon, kernel, w0, sums);
+        if (collimated) sensor.tallyCollimation(photon, kernel, w0, sums, sunCone);
         photon.scatter(kernel, w0, rng);
       } else {
         const BoundaryEvent event = boundary.outOfBoundOperation(photon, collimated, rng);

@@ -1,6 +1,7 @@
 // `orvel run` prints, for fixed seeds, exactly the console text and saved report kept in
 // tests/golden, on one thread and on two. The outputs were kept before the arrays shared
-// their random numbers: with every array on streams of its own they are the same.
+// their random numbers and the sun's estimate was averaged over its disk: with every
+// array on streams of its own and the sun as a point they are the same.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
   for (const GoldenCase& c : cases) {
     for (const char* threads : {"1", "2"}) {
       TempDir dir;
-      std::vector<std::string> args = {"run", "--quiet", "--threads", threads, "--set", "isCorrelatedSampling=false"};
+      std::vector<std::string> args = {"run", "--quiet", "--threads", threads, "--set", "isCorrelatedSampling=false",
+                                      "--set", "isSunConeAveraged=false"};
       args.insert(args.end(), c.args.begin(), c.args.end());
       const testsupport::ProgramResult r = testsupport::runProgram(ORVEL_PROGRAM, args, dir.path());
       ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;

@@ -79,7 +79,8 @@ struct Program {
 
 const Program kPrograms[] = {
     {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "pfType=6", "--set", "userPFfile=my.txt",
-                              "--set", "isCorrelatedSampling=false", "--set", "contrastThreshold=0.02"}},
+                              "--set", "isCorrelatedSampling=false", "--set", "contrastThreshold=0.02",
+                              "--set", "isSunConeAveraged=false"}},
     {PALLIX_PROGRAM, "pallix", {"k", "--no-run", "--write-settings", "s.txt"}},
 };
 

@@ -25,8 +25,8 @@ same() {
   fi
 }
 
-# The kept outputs were traced with every array on random streams of its own.
-plain="--set isCorrelatedSampling=false"
+# The kept outputs were traced with every array on random streams of its own and a point sun.
+plain="--set isCorrelatedSampling=false --set isSunConeAveraged=false"
 for ranks in 1 2; do
   dir="$work/orvel-$ranks"
   mkdir -p "$dir"

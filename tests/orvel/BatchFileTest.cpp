@@ -17,7 +17,8 @@ namespace orvel {
 namespace {
 
 // Settings a batch file holds only when they differ from their initial values.
-constexpr std::array<std::string_view, 2> kWrittenWhenChanged = {"isCorrelatedSampling", "contrastThreshold"};
+constexpr std::array<std::string_view, 3> kWrittenWhenChanged = {"isCorrelatedSampling", "isSunConeAveraged",
+                                                                 "contrastThreshold"};
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -109,7 +110,7 @@ TEST(BatchFileTest, EstimatorSettingsAreWrittenAfterTheOthersOnlyWhenChanged) {
   c.isCorrelatedSampling = false;
   c.contrastThreshold = 0.02;
   const std::vector<std::string> lines = splitLines(batchFileText(c));
-  ASSERT_EQ(lines.size(), 104u);
+  ASSERT_EQ(lines.size(), 104u);  // isSunConeAveraged left at its initial value
   EXPECT_EQ(lines[100], "isCorrelatedSampling:");
   EXPECT_EQ(lines[101], "false");
   EXPECT_EQ(lines[102], "contrastThreshold:");

@@ -582,17 +582,20 @@ Control everyFeature() {
   return k;
 }
 
-TEST(VisibilityRunReport, CautionsOnlyAboutUntruncatedForwardPeakedPhaseFunctions) {
+TEST(VisibilityRunReport, CautionsOnlyAboutUntruncatedForwardPeakedPhaseFunctionsUnderAPointSun) {
   struct Case {
     int pfType;
     bool truncated;
     bool caution;
+    bool pointSun = true;
   };
   for (const Case c : {Case{2, false, true}, Case{5, false, true}, Case{2, true, false}, Case{5, true, false},
-                       Case{0, false, false}, Case{3, false, false}, Case{4, false, false}}) {
+                       Case{0, false, false}, Case{3, false, false}, Case{4, false, false},
+                       Case{5, false, false, false}, Case{2, false, false, false}}) {
     Control control;
     control.pfType = c.pfType;
     control.isPFtruncated = c.truncated;
+    control.isSunConeAveraged = !c.pointSun;
     const std::string note = heavyTailNote(control);
     EXPECT_EQ(!note.empty(), c.caution) << c.pfType << " " << c.truncated;
     if (c.caution) {

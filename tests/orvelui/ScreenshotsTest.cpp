@@ -83,7 +83,8 @@ TEST(Screenshots, ANewUsersTour) {
   shoot(*done[0], "08-run-done-notice");
   done[0]->close();
   orvel::Control petzold;
-  petzold.pfType = 5;  // average particle, forward peak not truncated
+  petzold.pfType = 5;  // average particle, forward peak not truncated, the sun as a point
+  petzold.isSunConeAveraged = false;
   MCdoneDialog cautioned(&window, QString::fromStdString(orvel::heavyTailNote(petzold)));
   cautioned.show();
   shoot(cautioned, "08b-run-done-notice-with-caution");

@@ -10,25 +10,10 @@
 
 #include "orvel/engine/VisibilityRange.h"
 #include "orvel/engine/VisibilityRun.h"
+#include "statistics/SpreadOverSeeds.h"
 
 namespace orvel {
 namespace {
-
-struct Spread {
-  double mean = 0.0, spread = 0.0, meanError = 0.0;
-};
-
-Spread spreadOf(const std::vector<Estimate>& estimates) {
-  Spread s;
-  const double n = static_cast<double>(estimates.size());
-  for (const Estimate& e : estimates) {
-    s.mean += e.value / n;
-    s.meanError += e.error / n;
-  }
-  for (const Estimate& e : estimates) s.spread += (e.value - s.mean) * (e.value - s.mean) / (n - 1.0);
-  s.spread = std::sqrt(s.spread);
-  return s;
-}
 
 TEST(VisibilityRangeErrors, SpreadOverSeedsMatchesTheReportedErrorWithinAndBeyondTheSensors) {
   // Sensors at 0, 2.5 and 5 od: C_back = 0.45 falls between the last two (C_back is
@@ -51,7 +36,7 @@ TEST(VisibilityRangeErrors, SpreadOverSeedsMatchesTheReportedErrorWithinAndBeyon
   }
   for (const auto& [name, estimates] : {std::pair<const char*, const std::vector<Estimate>&>{"within", within},
                                         std::pair<const char*, const std::vector<Estimate>&>{"beyond", beyond}}) {
-    const Spread s = spreadOf(estimates);
+    const SpreadOverSeeds s(estimates);
     RecordProperty(name, std::to_string(s.spread / s.meanError));
     EXPECT_GT(s.spread / s.meanError, 0.8) << name << ": range " << s.mean;
     EXPECT_LT(s.spread / s.meanError, 1.25) << name << ": range " << s.mean;
