@@ -1,6 +1,8 @@
 #include "pallix/ResultTables.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <variant>
@@ -9,6 +11,15 @@
 
 namespace pallixcli {
 namespace {
+
+// A w0 of the sweep's grid as the grid names it: start + i x interval carries the sum's
+// rounding (0.30000000000000004), so the value is written rounded to 15 significant
+// digits (0.3), which a table filtered by value finds.
+double gridValue(double w0) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", w0);
+  return std::strtod(text, nullptr);
+}
 
 using namespace pallix;
 using numtext::formatD;
@@ -115,7 +126,7 @@ std::vector<std::pair<std::string, std::string>> resultTables(const RunResult& r
   const auto& sweep = std::get<SweepResult>(result);
   std::string text = tabJoined(channelHeader(false));
   for (const SweepPoint& p : sweep.points) {
-    std::vector<std::string> row = {formatD(sweep.c), formatD(p.w0)};
+    std::vector<std::string> row = {formatD(sweep.c), formatD(gridValue(p.w0))};
     addEstimate(row, sweep.hasA ? p.E : kNotRun);
     addEstimate(row, sweep.hasA ? p.K : kNotRun);
     row.push_back(formatI(sweep.hasA ? sweep.photons : 0));

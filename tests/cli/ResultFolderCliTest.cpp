@@ -185,6 +185,26 @@ TEST(ResultFolders, ARunRepeatedFromItsRunRecordGivesIdenticalTables) {
   }
 }
 
+// A sweep's table names the w0 of its grid (0.3, not the sum 0.1 + 2 x 0.1).
+TEST(ResultFolders, ASweepTableWritesTheGridsOwnW0) {
+  TempDir dir;
+  ASSERT_EQ(runProgram(PALLIX_PROGRAM,
+                       {"sweep", "--quiet", "--k", "0.02", "--set", "Nphoton=1000", "--set", "startw0=0.1", "--set",
+                        "endw0=0.3", "--set", "intervalw0=0.1", "--seed", "3", "--out", "s"},
+                       dir.path())
+                .status,
+            0);
+  std::istringstream table(readWholeFile(dir / "s" / "sweep.tsv"));
+  std::string line;
+  std::getline(table, line);  // the header
+  std::vector<std::string> w0s;
+  while (std::getline(table, line)) {
+    const std::size_t first = line.find('\t');
+    w0s.push_back(line.substr(first + 1, line.find('\t', first + 1) - first - 1));
+  }
+  EXPECT_EQ(w0s, (std::vector<std::string>{"0.1", "0.2", "0.3"}));
+}
+
 // --from-run takes a whole record of the same command; one of another version is taken
 // with a warning.
 TEST(ResultFolders, ARunIsRepeatedOnlyFromAWholeRecordOfItsOwnCommand) {
