@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "uisupport/ProgramRunning.h"
 
 #ifndef ORVELWIN_PROGRAM
@@ -44,6 +46,19 @@ TEST(Program, StartsFromTheBuildFolderWithItsLogoFromAnyWorkingDirectory) {
   ASSERT_FALSE(window.isNull());
   EXPECT_EQ(window.size(), QSize(428, 400));
   EXPECT_GT(logoColours(window), 20);
+}
+
+TEST(Program, StartsWithoutALogoWhereANamedPipeStandsInItsPlace) {
+  // A pipe where the logo and the icon are looked up would hold a load for ever: the
+  // window starts without them and says why.
+  if (!programBuilt()) GTEST_SKIP() << "OrvelWin is not part of this build";
+  QTemporaryDir elsewhere;
+  for (const char* name : {"varno.gif", "orvelwin.png"})
+    ASSERT_EQ(::mkfifo(QDir(elsewhere.path()).filePath(QString::fromLatin1(name)).toLocal8Bit().constData(), 0600), 0);
+  const QImage window = startAndPicture(QStringLiteral(ORVELWIN_PROGRAM), elsewhere.path(),
+                                        QStringLiteral("program-pipe-for-logo.png"));
+  ASSERT_FALSE(window.isNull());
+  EXPECT_EQ(logoColours(window), 1) << "the panel's background alone";
 }
 
 TEST(Program, InstallsWithItsDataDesktopEntryAndIcon) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "uisupport/ProgramRunning.h"
 
 #ifndef PALLIXWIN32_PROGRAM
@@ -50,6 +52,18 @@ TEST(Program, StartsFromTheBuildFolderWithItsPicturesFromAnyWorkingDirectory) {
   expectLogoAndPictures(window);
   EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files) == QStringList{QStringLiteral("window.png")})
       << "writes nothing by starting";
+}
+
+TEST(Program, StartsWithoutALogoWhereANamedPipeStandsInItsPlace) {
+  // A pipe where the logo (also the window's icon) is looked up would hold a load for
+  // ever: the window starts without it and says why.
+  if (!programBuilt()) GTEST_SKIP() << "PallixWin32 is not part of this build";
+  QTemporaryDir elsewhere;
+  ASSERT_EQ(::mkfifo(QDir(elsewhere.path()).filePath(QStringLiteral("pallix.gif")).toLocal8Bit().constData(), 0600), 0);
+  const QImage window = startAndPicture(QStringLiteral(PALLIXWIN32_PROGRAM), elsewhere.path(),
+                                        QStringLiteral("program-pipe-for-logo.png"));
+  ASSERT_EQ(window.width(), 350);
+  EXPECT_EQ(colours(window, QRect(25, window.height() - 341 + 41, 300, 130)), 1) << "no logo";
 }
 
 TEST(Program, InstallsWithItsDataDesktopEntryAndIcon) {
