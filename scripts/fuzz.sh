@@ -11,7 +11,7 @@ seconds="${1:-5}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(orvel_batch_fuzz phase_file_fuzz weighting_file_fuzz pallix_settings_fuzz)
+  targets=(orvel_batch_fuzz phase_file_fuzz weighting_file_fuzz pallix_settings_fuzz run_record_fuzz)
 fi
 
 dir=build-fuzz

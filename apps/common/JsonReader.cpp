@@ -62,7 +62,7 @@ class Parser {
         if (at_ >= text_.size() || text_[at_] != '"') fail("expected a key in quotes");
         std::string key = parseString();
         expect(':');
-        value.members.emplace_back(std::move(key), parseValue(depth + 1));
+        value.members.push_back({std::move(key), parseValue(depth + 1)});
       } while (take(','));
       expect('}');
     } else if (ch == '[') {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace cli {
@@ -17,15 +16,24 @@ class JsonError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
   std::string text;  // a number's text, a string's value, "true" / "false"
-  std::vector<JsonValue> items;                             // an array's values
-  std::vector<std::pair<std::string, JsonValue>> members;   // an object's members, in order
+  std::vector<JsonValue> items;     // an array's values
+  std::vector<JsonMember> members;  // an object's members, in order
 
   // The member `key` of an object, or null.
   const JsonValue* find(std::string_view key) const;
+};
+
+// A member of an object. (A struct of its own rather than a pair: a pair of a value that
+// is not yet complete does not compile with every standard library.)
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // Parses a whole JSON document; raises JsonError "at offset N: ..." when it is not one.
