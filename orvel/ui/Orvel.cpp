@@ -23,6 +23,7 @@
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/ResultSummary.h"
+#include "orvel/engine/VisibilityRange.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/ui/Debugging.h"
 #include "orvel/ui/EnvironmentSettingDialog.h"
@@ -80,6 +81,16 @@ QString buttonStyle(double t) {
 }
 
 QString dataFile(const char* name) { return sharedui::pictureFile(name, "OrvelWin"); }
+
+// The visibility range line of the completion notice: empty when the run traced no
+// target-viewing and background arrays to tell it from.
+QString rangeNotice(const orvel::VisibilityResults& results) {
+  const bool traced = !results.sensors[static_cast<std::size_t>(orvel::SensorArrayId::kRadTarget)].empty() &&
+                      !results.sensors[static_cast<std::size_t>(orvel::SensorArrayId::kRadBackGround)].empty();
+  if (!traced) return {};
+  const std::string text = orvel::visibilityRangeText(orvel::visibilityRange(results));
+  return QString::fromUtf8(text.c_str()).replace(0, 1, QStringLiteral("V"));
+}
 
 }  // namespace
 
@@ -268,7 +279,7 @@ void Orvel::onFinished(const orvel::VisibilityResults& results) {
   out.flush();
   messageTextField_->setText(QStringLiteral("Computing done in %1 sec.").arg(results.elapsedSeconds));
   setRunning(false);
-  auto* done = new MCdoneDialog(this, QString::fromStdString(caution));
+  auto* done = new MCdoneDialog(this, QString::fromStdString(caution), rangeNotice(results));
   done->setAttribute(Qt::WA_DeleteOnClose);
   done->show();
   emit runEnded();
@@ -321,6 +332,7 @@ void Orvel::visualize() {
   vgf_->show();
   vgf_->draw(distances, column(target && background, &orvel::ReportRow::cBack),
              column(target && reference, &orvel::ReportRow::cRef), spacing, spacing);
+  vgf_->setContrastThreshold(run.contrastThreshold);
 }
 
 void Orvel::save() {

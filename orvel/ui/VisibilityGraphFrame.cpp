@@ -21,6 +21,11 @@ void VisibilityGraphFrame::draw(std::vector<double> distances, std::vector<Estim
   markDrawn(std::move(distances), fromX, delX);
 }
 
+void VisibilityGraphFrame::setContrastThreshold(double threshold) {
+  threshold_ = threshold;
+  update();
+}
+
 void VisibilityGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
   if (pointCount() <= 0) return;
   const double min = 0.0;
@@ -35,6 +40,13 @@ void VisibilityGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
     painter.drawText(LEFT_MARGIN - (3 + 1) * FONT_WIDTH, y + 4, QStringLiteral("0.") + QString::number(i));
   }
   drawCaption(painter, w / 2 - 16, 44, QStringLiteral("Visibility"), w - 2);
+  if (threshold_ >= 0.0 && threshold_ <= 1.0) {
+    const int y = h - DOWN_MARGIN - static_cast<int>(threshold_ * unitY);
+    painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
+    painter.drawLine(LEFT_MARGIN, y, w - RIGHT_MARGIN, y);
+    painter.drawText(w - RIGHT_MARGIN - 20 * FONT_WIDTH, y - 3,
+                     QStringLiteral("threshold ") + QString::number(threshold_));
+  }
 
   const auto dots = [&](const std::vector<QPoint>& centres) {
     for (const QPoint& c : centres) painter.fillRect(c.x() - SQUARE1 / 2, c.y() - SQUARE1 / 2, SQUARE1, SQUARE1, Qt::black);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "orvel/ui/ResultGraphFrame.h"
@@ -22,6 +23,11 @@ class VisibilityGraphFrame : public ResultGraphFrame {
   void draw(std::vector<double> distances, std::vector<Estimate> sp1, std::vector<Estimate> sp2, double fromX,
             double delX);
 
+  // A dashed red line across the graph at this contrast (the run's contrastThreshold,
+  // where the visibility range lies); none for NaN or outside 0 to 1.
+  void setContrastThreshold(double threshold);
+  double contrastThreshold() const { return threshold_; }
+
   const std::vector<Estimate>& series1() const { return sp1_; }
   const std::vector<Estimate>& series2() const { return sp2_; }
   // Marker centres of the last painting, per series (for the checks of the layout).
@@ -36,6 +42,7 @@ class VisibilityGraphFrame : public ResultGraphFrame {
   std::vector<Estimate> sp2_;
   mutable std::vector<QPoint> markers1_;
   mutable std::vector<QPoint> markers2_;
+  double threshold_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace orvelui

@@ -166,6 +166,20 @@ TEST_F(GraphWindows, VisibilityGridLinesAtTenths) {
   }
 }
 
+TEST_F(GraphWindows, ADashedRedLineMarksTheContrastThreshold) {
+  visibility.draw({0.001, 0.5}, estimates({0.9, 0.8}), {}, 0.5, 0.5);
+  visibility.setContrastThreshold(0.25);
+  const QImage picture = visibility.renderPicture();
+  const int y = 260 - static_cast<int>(0.25 * 212);
+  int red = 0;
+  for (int x = 41; x < 360; ++x) red += picture.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+  EXPECT_GT(red, 100) << "dashed across the graph";
+  EXPECT_LT(red, 319) << "with gaps";
+  visibility.setContrastThreshold(std::numeric_limits<double>::quiet_NaN());
+  const QImage without = visibility.renderPicture();
+  for (int x = 41; x < 360; ++x) EXPECT_NE(without.pixel(x, y), qRgb(255, 0, 0)) << x;
+}
+
 TEST_F(GraphWindows, ErrorBarsSpanTheStandardError) {
   visibility.draw({0.001, 0.5}, estimates({0.0, 0.5}, 0.1), {}, 0.5, 0.5);
   const QImage picture = visibility.renderPicture();

@@ -114,6 +114,20 @@ TEST_F(SmallDialogs, CompletionNoticeShowsACautionBetweenTheNoticeAndOk) {
   EXPECT_LE(done.okButton()->geometry().bottom(), done.height());
 }
 
+TEST_F(SmallDialogs, CompletionNoticeShowsTheVisibilityRangeAboveTheCaution) {
+  MCdoneDialog done(&owner, QStringLiteral("Note: a caution."),
+                    QStringLiteral("Visibility range (C_back = 0.01): 9.1 \u00b1 0.4 od = 9.1 \u00b1 0.4 m"));
+  done.show();
+  const auto* range = done.findChild<QLabel*>(QStringLiteral("visibilityRange"));
+  const auto* caution = done.findChild<QLabel*>(QStringLiteral("caution"));
+  ASSERT_NE(range, nullptr);
+  ASSERT_NE(caution, nullptr);
+  EXPECT_TRUE(range->wordWrap());
+  EXPECT_LE(range->geometry().bottom(), caution->geometry().top());
+  EXPECT_GT(done.okButton()->y(), caution->geometry().bottom());
+  EXPECT_LE(done.okButton()->geometry().bottom(), done.height());
+}
+
 class TestWindow : public ::testing::Test {
  protected:
   void ok() { QTest::mouseClick(window.okButton(), Qt::LeftButton); }
