@@ -27,6 +27,7 @@
 #include "orvel/ui/Orvel.h"
 #include "orvel/ui/PhaseFunctionSettingDialog.h"
 #include "orvel/ui/TargetSensorSettingDialog.h"
+#include "shared/ui/FileDialogPrompts.h"
 #include "uisupport/FileText.h"
 #include "uisupport/RecordedOutside.h"
 
@@ -199,6 +200,30 @@ TEST_F(SettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) 
   }
   EXPECT_TRUE(QFile::exists(QDir(saved).filePath("results.nc")));
   EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "orvel", "run", {}).seed, kSeed);
+}
+
+// A name chosen under the save dialog's "*.txt" filter gets ".txt" ("Save": the report).
+TEST(SaveDialogSuffix, TheChosenFiltersSuffixIsAddedToANameWithoutOne) {
+  const QString txt = QStringLiteral("TXT files (*.txt)");
+  const QString all = QStringLiteral("All files (*)");
+  const struct {
+    const char* path;
+    QString filter;
+    const char* preset;
+    const char* result;
+  } cases[] = {
+      {"/tmp/report", txt, "*.txt", "/tmp/report.txt"},
+      {"/tmp/report.txt", txt, "*.txt", "/tmp/report.txt"},
+      {"/tmp/report.csv", txt, "*.txt", "/tmp/report.csv"},  // a suffix of the user's own
+      {"/tmp/report", all, "*.txt", "/tmp/report"},          // "All files" adds nothing
+      {"/tmp/report", QString(), "result", "/tmp/report"},   // no filter preset
+      {"", txt, "*.txt", ""},                                // cancelled
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sharedui::withChosenSuffix(QString::fromUtf8(c.path), c.filter, QString::fromUtf8(c.preset)),
+              QString::fromUtf8(c.result))
+        << c.path;
+  }
 }
 
 }  // namespace
