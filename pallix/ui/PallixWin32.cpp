@@ -36,6 +36,10 @@
 #include "pallix/ui/RunController.h"
 #include "pallix/ui/SweepPlotWindow.h"
 #include "pallix/ui/UserPrompts.h"
+#include "common/ResultFolder.h"
+#include "common/RunRecord.h"
+#include "pallix/RunFolder.h"
+#include "pallix/SettingsInput.h"
 #include "shared/TextFile.h"
 #include "shared/ui/ImageLoader.h"
 #include "shared/ui/PictureFile.h"
@@ -239,6 +243,17 @@ void PallixWin32::buildMenus() {
                      &PallixWin32::showSweepPlot});
   menuItem(Item::SweepPlot)->setEnabled(false);
   menuItem(Item::SweepPlot)->setToolTip(QStringLiteral("K and beta of the last completed batch run against w0"));
+  processMenu_->addSeparator();
+  add(processMenu_, {Item::OpenSettings, "Open settings...", nullptr, QKeySequence(), nullptr,
+                     &PallixWin32::openSettings});
+  add(processMenu_, {Item::SaveSettings, "Save settings...", nullptr, QKeySequence(), nullptr,
+                     &PallixWin32::saveSettings});
+  add(processMenu_, {Item::SaveResultFolder, "Save result folder...", nullptr, QKeySequence(), nullptr,
+                     &PallixWin32::saveResultFolder});
+  menuItem(Item::OpenSettings)->setToolTip(QStringLiteral("Read a settings file as `pallix --settings` reads it"));
+  menuItem(Item::SaveSettings)->setToolTip(QStringLiteral("Write the settings as `pallix --write-settings` does"));
+  menuItem(Item::SaveResultFolder)
+      ->setToolTip(QStringLiteral("Write the last run's tables and run.json as `pallix --out` does"));
 
   exitMenu_ = menuBar()->addMenu(QStringLiteral("&Exit"));
   add(exitMenu_, {Item::Exit, "E&xit", "images/quit.gif", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
@@ -379,6 +394,11 @@ void PallixWin32::launch() {
   }
   *hooks_.err << "seed: " << settings.seed << std::endl;
   running_ = settings;
+  runningWeightingTable_ = medium && settings.channelBeta && request.weighting.load == pallix::WeightingLoad::Loaded
+                               ? pallix::formatWeightingTable(request.weighting.table)
+                               : std::string();
+  runningStarted_ = std::chrono::system_clock::now();
+  runningWarnings_.clear();
 
   auto* dialog = new ProgressDialog(this, pallix::MAXIMUM);
   dlg_ = dialog;
@@ -435,6 +455,10 @@ void PallixWin32::onFinished(const pallix::RunResult& result) {
   running_.reset();
   lastResult_ = result;
   lastRunSettings_ = settings;
+  lastWeightingTable_ = runningWeightingTable_;
+  lastStarted_ = runningStarted_;
+  lastElapsedSeconds_ = std::chrono::duration<double>(std::chrono::system_clock::now() - runningStarted_).count();
+  lastWarnings_ = runningWarnings_;
   if (dlg_) dlg_->finish();
 
   std::ostream& out = *hooks_.out;
@@ -482,7 +506,69 @@ void PallixWin32::onMessage(const QString& text) {
   message(text);
 }
 
-void PallixWin32::onWarning(const QString& text) { *hooks_.err << text.toStdString() << std::endl; }
+void PallixWin32::onWarning(const QString& text) {
+  runningWarnings_.push_back(text.toStdString());
+  *hooks_.err << text.toStdString() << std::endl;
+}
+
+// --- Settings files and result folders, as the command line reads and writes them. ---
+
+void PallixWin32::openSettings() {
+  if (refuseWhileRunning()) return;
+  const QString path = prompts_.openFileName(this, QStringLiteral("Open  Settings"), QStringLiteral("."));
+  if (path.isEmpty()) return;
+  pallix::Control loaded;
+  try {
+    pallixcli::applySettingsFile(loaded, path.toStdString());
+  } catch (const std::exception& error) {
+    message(QStringLiteral("The settings file could not be read: ") + QString::fromUtf8(error.what()));
+    return;
+  }
+  loaded.isRunForK = false;
+  loaded.isRunForBetaCalibration = false;
+  loaded.isBatchRun = false;  // a sweep is armed by the batch run setting's OK
+  control_ = loaded;
+}
+
+void PallixWin32::saveSettings() {
+  const QString path = prompts_.saveFileName(this, QStringLiteral("Save  Settings"), QStringLiteral("."),
+                                             QStringLiteral("pallix-settings.txt"));
+  if (path.isEmpty()) return;
+  writeFile([&] { writeTextFileAtomically(path.toStdString(), pallixcli::settingsText(control_)); },
+            QStringLiteral("The settings file was not saved"));
+}
+
+void PallixWin32::saveResultFolder() {
+  if (!lastResult_ || !lastRunSettings_) {
+    message(QStringLiteral("There are no results to save yet: complete a run first."));
+    return;
+  }
+  const QString chosen = prompts_.folderName(this, QStringLiteral("Save  Result  Folder"), QStringLiteral("."));
+  if (chosen.isEmpty()) return;
+  const pallix::RunSettings& settings = *lastRunSettings_;
+  // The record of a window run: no command line; otherwise as the run commands' --out keeps it.
+  cli::RunRecord record;
+  record.program = "pallix";
+  record.command = pallixcli::commandName(pallix::chooseRunMode(settings.control));
+  record.started = lastStarted_;
+  record.elapsedSeconds = lastElapsedSeconds_;
+  record.seed = settings.seed;
+  record.threadsRequested = runner_->threads();
+  record.threadsUsed = cli::threadsUsed(runner_->threads());
+  record.warnings = lastWarnings_;
+  pallixcli::RunFolderNotes notes;
+  if (!lastWeightingTable_.empty()) {
+    notes.weightingFile = weightingFile().string();
+    notes.weightingTableText = lastWeightingTable_;
+  }
+  const std::filesystem::path folder = chosen.toStdString();
+  writeFile(
+      [&] {
+        cli::checkResultFolder(folder);
+        cli::writeOutputFiles(folder, pallixcli::runFolderFiles(folder, *lastResult_, settings, notes, std::move(record)));
+      },
+      QStringLiteral("The result folder was not saved"));
+}
 
 // --- Leaving. ---
 

@@ -4,11 +4,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "pallix/engine/Control.h"
 #include "pallix/engine/HomogeneousWater.h"
@@ -62,7 +65,8 @@ class PallixWin32 : public QMainWindow {
  public:
   // The toolbar buttons, left to right.
   enum class Tool { Environment, PhaseFunction, ASensor, BetaSensor, Run, BatchRun, Quit };
-  // The menu items, top to bottom ("Process", then "Exit").
+  // The menu items, top to bottom ("Process", then "Exit"). The settings file and result
+  // folder items close "Process", after a separator under "batch run result plot".
   enum class Item {
     Environment,
     PhaseFunction,
@@ -73,6 +77,9 @@ class PallixWin32 : public QMainWindow {
     EstimateK,
     BetaCalibration,
     SweepPlot,
+    OpenSettings,
+    SaveSettings,
+    SaveResultFolder,
     Exit,
   };
   static constexpr int kContentWidth = 350;
@@ -141,6 +148,13 @@ class PallixWin32 : public QMainWindow {
   void estimateK();
   // "Beta calibration (Large diffuser)".
   void calibrateBeta();
+  // "Open settings...": the settings file form `pallix --settings` reads, in place of the
+  // settings record (the run flags stay off: the window's commands choose the run).
+  void openSettings();
+  // "Save settings...": the settings file `pallix --write-settings` writes.
+  void saveSettings();
+  // "Save result folder...": what `pallix <command> --out DIR` writes for the last run.
+  void saveResultFolder();
   // "Exit", the "Quit" button and the close box: the exit question.
   void exitProgram();
 
@@ -180,13 +194,18 @@ class PallixWin32 : public QMainWindow {
   std::optional<pallix::RunResult> lastResult_;
   std::optional<pallix::RunSettings> lastRunSettings_;
   std::optional<pallix::RunSettings> running_;  // the snapshot of the run in progress
+  std::string runningWeightingTable_;           // the weighting table the run in progress read
+  std::string lastWeightingTable_;              // the one the last completed run read
+  std::chrono::system_clock::time_point runningStarted_, lastStarted_;
+  double lastElapsedSeconds_ = 0.0;
+  std::vector<std::string> runningWarnings_, lastWarnings_;
   sharedui::ProgramHooks hooks_;
   std::filesystem::path fileFolder_ = ".";
   bool quitting_ = false;
 
   QToolBar* toolBar_ = nullptr;
   QAction* toolActions_[7] = {};
-  QAction* items_[10] = {};
+  QAction* items_[13] = {};
   QMenu* processMenu_ = nullptr;
   QMenu* exitMenu_ = nullptr;
   sharedui::ImageLoader* imageLoader_ = nullptr;

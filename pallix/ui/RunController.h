@@ -31,6 +31,7 @@ class RunController : public QObject {
 
   // Threads to trace on (0: every core).
   void setThreads(int threads) { threads_ = threads; }
+  int threads() const { return threads_; }
 
   // Starts `request`; false (and nothing started) while a run is going.
   bool start(pallix::RunRequest request);
