@@ -304,7 +304,7 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
   const RunResult result = runWithProgress(request, threads, *bar, warning, notes);
   bar.reset();
   const pallix::RunReport report = pallix::reportOf(result, settings);
-  for (const std::string& line : report.lines) std::cout << line << '\n';
+  for (const std::string& line : options.quiet ? report.quietLines : report.lines) std::cout << line << '\n';
   for (const auto& [key, text] : report.fields) std::cout << key << '\t' << text << '\n';
   if (!options.quiet)
     for (const std::string& line : pallixcli::summaryLines(result)) std::cout << line << '\n';
@@ -379,7 +379,8 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
       sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
                       "write the settings in force to FILE as a settings file (once the run completed)");
   sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
-  sub->add_flag("--quiet", options->quiet, "no progress bar and no summary table after the results");
+  sub->add_flag("--quiet", options->quiet, "no progress bar, no photon counts (\"weight/total photon\", \"captured number\") and no "
+                "summary table after the results");
   sub->callback([command, options, weighting] {
     perform(command, *options, weighting != nullptr && weighting->count() > 0);
   });

@@ -1,8 +1,10 @@
 #include "pallix/engine/RunReport.h"
 
+#include <optional>
 #include <string>
 #include <type_traits>
 
+#include "pallix/engine/DetectorEstimator.h"
 #include "shared/NumberText.h"
 
 namespace pallix {
@@ -12,56 +14,74 @@ using numtext::formatD;
 using numtext::formatI;
 using numtext::formatS;
 
-std::string photonsLine(std::int64_t photons, std::int64_t captured) {
-  return "starting photons = " + formatI(photons) +
-         " captured number = " + formatD(static_cast<double>(captured));
+// " captured number = N": the photons the analog detector caught, or with the local
+// estimate its positive contributions (many per photon), which the line says.
+std::string capturedText(std::int64_t captured, const RunSettings& settings) {
+  std::string text = " captured number = " + formatD(static_cast<double>(captured));
+  if (settings.control.estimatorType == kLocalEstimate)
+    text += " (local-estimate contributions, not photons)";
+  return text;
 }
+
+std::string photonsLine(std::int64_t photons, std::int64_t captured, const RunSettings& settings) {
+  return "starting photons = " + formatI(photons) + capturedText(captured, settings);
+}
+
+// A line of the report; `quiet` is what --quiet prints of it (nothing for none).
+void add(RunReport& r, std::string line, std::optional<std::string> quiet) {
+  if (quiet) r.quietLines.push_back(std::move(*quiet));
+  r.lines.push_back(std::move(line));
+}
+void add(RunReport& r, const std::string& line) { add(r, line, line); }
+// A photon count line, which --quiet leaves out.
+void addCount(RunReport& r, std::string line) { add(r, std::move(line), std::nullopt); }
 
 // The lines of a weighting computed from the file just read (none for an earlier one).
-void addWeightingLines(std::vector<std::string>& lines, const WeightingChoice& choice, double c) {
+void addWeightingLines(RunReport& r, const WeightingChoice& choice, double c) {
   if (!choice.fromFile) return;
   const WeightingFunction& w = choice.weighting;
-  lines.push_back("Weighting reference");
-  lines.push_back("Weighting reference integral = " + formatD(w.weightingReferenceIntegral()));
-  lines.push_back("Phi_rho = " + formatD(w.relativePhiRho()));
-  lines.push_back("Weighting : c = " + formatD(c));
-  lines.push_back("Weighting integral = " + formatD(w.weightingIntegral()));
+  add(r, "Weighting reference");
+  add(r, "Weighting reference integral = " + formatD(w.weightingReferenceIntegral()));
+  add(r, "Phi_rho = " + formatD(w.relativePhiRho()));
+  add(r, "Weighting : c = " + formatD(c));
+  add(r, "Weighting integral = " + formatD(w.weightingIntegral()));
 }
 
-void report(RunReport& r, const KResult& k, const RunSettings&) {
-  r.lines.push_back("weight/total photon = " + formatS(k.weight) + "/" + formatI(k.photons));
-  r.lines.push_back(photonsLine(k.photons, k.captured));
+void report(RunReport& r, const KResult& k, const RunSettings& settings) {
+  addCount(r, "weight/total photon = " + formatS(k.weight) + "/" + formatI(k.photons));
+  addCount(r, photonsLine(k.photons, k.captured, settings));
   r.fields.emplace_back("k", formatS(k.k.value));
 }
 
-void report(RunReport& r, const CalibrationResult& calibration, const RunSettings&) {
-  for (const CalibrationPoint& p : calibration.points)
-    r.lines.push_back(formatS(p.distance) + " \t " + formatD(p.W.value) +
-                      " captured number = " + formatD(static_cast<double>(p.captured)));
+void report(RunReport& r, const CalibrationResult& calibration, const RunSettings& settings) {
+  for (const CalibrationPoint& p : calibration.points) {
+    const std::string value = formatS(p.distance) + " \t " + formatD(p.W.value);
+    add(r, value + capturedText(p.captured, settings), value);
+  }
 }
 
 void report(RunReport& r, const SingleRunResult& single, const RunSettings& settings) {
   if (single.a) {
-    r.lines.push_back(photonsLine(single.a->photons, single.a->captured));
+    addCount(r, photonsLine(single.a->photons, single.a->captured, settings));
     r.fields.emplace_back("a", formatS(single.a->E.value) + "   K = " + formatS(single.a->K.value));
   }
   if (single.beta) {
     const BetaChannelResult& beta = *single.beta;
-    addWeightingLines(r.lines, beta.weighting, settings.control.c);
-    for (double value : beta.repetitions) r.lines.push_back(formatD(value));
-    r.lines.push_back("b_relative_scattering = " + formatS(beta.relativeScattering));
-    r.lines.push_back("beta Eq7 = " + formatD(beta.beta.value));
-    r.lines.push_back("beta(140) vsf = " + formatD(beta.vsf));
-    r.lines.emplace_back();
+    addWeightingLines(r, beta.weighting, settings.control.c);
+    for (double value : beta.repetitions) add(r, formatD(value));
+    add(r, "b_relative_scattering = " + formatS(beta.relativeScattering));
+    add(r, "beta Eq7 = " + formatD(beta.beta.value));
+    add(r, "beta(140) vsf = " + formatD(beta.vsf));
+    add(r, "");
     for (const AngleValue& v : beta.vsfByAngle)
-      r.lines.push_back("beta(" + std::to_string(v.degrees) + ") = " + formatS(v.value));
-    r.lines.push_back(photonsLine(beta.photons, beta.captured));
+      add(r, "beta(" + std::to_string(v.degrees) + ") = " + formatS(v.value));
+    addCount(r, photonsLine(beta.photons, beta.captured, settings));
     r.fields.emplace_back("beta", "beta=" + formatS(beta.beta.value) + " vsf=" + formatS(beta.vsf));
   }
 }
 
 void report(RunReport& r, const SweepResult& sweep, const RunSettings& settings) {
-  if (sweep.weighting) addWeightingLines(r.lines, *sweep.weighting, settings.control.c);
+  if (sweep.weighting) addWeightingLines(r, *sweep.weighting, settings.control.c);
 }
 
 }  // namespace

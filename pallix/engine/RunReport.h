@@ -14,6 +14,9 @@ namespace pallix {
 
 struct RunReport {
   std::vector<std::string> lines;
+  // The lines without the photon counts ("weight/total photon = ...", "captured number =
+  // ..."): what `--quiet` prints. A calibration line keeps its distance and value.
+  std::vector<std::string> quietLines;
   std::vector<std::pair<std::string, std::string>> fields;  // key, text; in the order k, a, beta
 };
 

@@ -45,7 +45,19 @@ TEST_F(PallixCli, KThenRunPrintsKAndTheAChannel) {
   ASSERT_GE(lines.size(), 3u) << k.out;
   EXPECT_EQ(lines[2].rfind("k\t", 0), 0u) << "the fields come before the summary";
   EXPECT_TRUE(testsupport::matchesForm(lines[0], "weight/total photon = {n}/20000")) << lines[0];
-  EXPECT_TRUE(testsupport::matchesForm(lines[1], "starting photons = 20000 captured number = {c}"));
+  EXPECT_TRUE(testsupport::matchesForm(
+      lines[1], "starting photons = 20000 captured number = {c} (local-estimate contributions, not photons)"))
+      << lines[1];
+  // --quiet leaves the photon counts out, of every command.
+  for (const std::vector<std::string>& quiet :
+       {std::vector<std::string>{"k", "--quiet", "--set", "Nphoton=2000", "--seed", "5"},
+        std::vector<std::string>{"k", "--quiet", "--set", "Nphoton=2000", "--estimator", "analog"},
+        std::vector<std::string>{"calibrate", "--quiet", "--set", "Nphoton=500", "--set", "endDiffuser=4"}}) {
+    const auto q = pallix(quiet);
+    ASSERT_EQ(q.status, 0) << q.err;
+    EXPECT_EQ(q.out.find("weight/total photon"), std::string::npos) << q.out;
+    EXPECT_EQ(q.out.find("captured number"), std::string::npos) << q.out;
+  }
   const std::string kText = field(k.out, "k");
   ASSERT_FALSE(kText.empty());
   EXPECT_EQ(k.err.find("seed"), std::string::npos);  // the seed was given
