@@ -9,6 +9,13 @@
 
 namespace cli {
 
+namespace {
+double fractionDone(long long current, long long total) {
+  return total > 0 ? std::clamp(static_cast<double>(current) / static_cast<double>(total), 0.0, 1.0) : 1.0;
+}
+}  // namespace
+
+
 // Forwards to another stream buffer, taking the bar off the line first.
 class RunProgress::ClearingBuffer : public std::streambuf {
  public:
@@ -56,15 +63,17 @@ std::ostream& RunProgress::messageStream() { return *message_; }
 
 std::string RunProgress::barText(long long current, long long total, double elapsedSeconds) {
   constexpr int kWidth = 40;
-  const double fraction = total > 0 ? std::clamp(static_cast<double>(current) / static_cast<double>(total), 0.0, 1.0)
-                                    : 1.0;
-  const int filled = static_cast<int>(fraction * kWidth);
+  const int filled = static_cast<int>(fractionDone(current, total) * kWidth);
   std::string text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
                      std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] ";
-  const int percent = static_cast<int>(fraction * 100.0);
+  const int percent = static_cast<int>(fractionDone(current, total) * 100.0);
   if (percent < 100) text += ' ';
   if (percent < 10) text += ' ';
-  text += std::to_string(percent) + " %";
+  return text + statusText(current, total, elapsedSeconds);
+}
+
+std::string RunProgress::statusText(long long current, long long total, double elapsedSeconds) {
+  std::string text = std::to_string(static_cast<int>(fractionDone(current, total) * 100.0)) + " %";
   if (current > 0 && current < total) {
     // What is left at the pace so far.
     const auto left = static_cast<long long>(elapsedSeconds * static_cast<double>(total - current) /

@@ -49,6 +49,9 @@ class RunProgress {
 
   // The bar's text for `current` of `total` after `elapsedSeconds` (no line control).
   static std::string barText(long long current, long long total, double elapsedSeconds);
+  // Its words after the bar, unpadded: "25 %  0:42 left" (the time left while the run
+  // goes on and has made a step); the window programs' bars show them too.
+  static std::string statusText(long long current, long long total, double elapsedSeconds);
 
  private:
   class ClearingBuffer;

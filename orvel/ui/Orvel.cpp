@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/ResultFolder.h"
+#include "common/RunProgress.h"
 #include "common/RunRecord.h"
 #include "orvel/RunFolder.h"
 #include "orvel/engine/BatchFile.h"
@@ -263,7 +264,11 @@ void Orvel::stopRun() {
 void Orvel::onStarted() { messageTextField_->setText(QStringLiteral("Computing...   Please wait.")); }
 
 void Orvel::onProgress(int done, int total) {
-  messageTextField_->setText(QString(orvel::VisibilityRun::progressBarLetters(done, total), QLatin1Char('l')));
+  // The letters of the bar, then the percentage and time left as the command line's bar
+  // gives them (the field shows the end of its text).
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartedSteady_).count();
+  messageTextField_->setText(QString(orvel::VisibilityRun::progressBarLetters(done, total), QLatin1Char('l')) +
+                             QStringLiteral("  ") + QString::fromStdString(cli::RunProgress::statusText(done, total, elapsed)));
 }
 
 void Orvel::onFinished(const orvel::VisibilityResults& results) {

@@ -37,7 +37,8 @@ class VisibilityGraphFrame;
 //
 // "Run  MC" hands a copy of the settings to a run on a worker thread (RunController)
 // and disables every command until the run ends, while the message field shows its
-// progress; Escape or the stop control beside the message field stops it, keeping the
+// progress (its bar of letters, then the percentage done and the time left as the
+// command line's bar gives them); Escape or the stop control beside the message field stops it, keeping the
 // previous results. The results of the last finished run feed "Visualization" and
 // "Save"; the run's tables and report go to the console.
 //

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,16 +166,21 @@ TEST_F(MainWindow, ARunFillsTheBarShowsTheTimeAndTheCompletionDialog) {
   ASSERT_GE(messages.size(), 3);
   EXPECT_EQ(messages.front(), QStringLiteral("Computing...   Please wait."));
   // The bar grows after every sensor and ends at 132 letters; 2 passes x 2 arrays x 10.
+  // After the letters, the percentage and the time left, as the command line's bar.
   const QStringList bars = messages.mid(1, messages.size() - 2);
   ASSERT_EQ(bars.size(), 40);
+  const QRegularExpression form(QStringLiteral("^(l+)  (\\d+) %(  \\d+:\\d\\d left)?$"));
   int previous = 0;
-  for (const QString& bar : bars) {
-    EXPECT_EQ(bar, QString(bar.size(), QLatin1Char('l')));
-    EXPECT_GE(bar.size(), previous);
-    previous = static_cast<int>(bar.size());
+  for (int i = 0; i < bars.size(); ++i) {
+    const QRegularExpressionMatch m = form.match(bars[i]);
+    ASSERT_TRUE(m.hasMatch()) << bars[i].toStdString();
+    EXPECT_GE(m.capturedLength(1), previous);
+    previous = static_cast<int>(m.capturedLength(1));
+    EXPECT_EQ(m.captured(2).toInt(), (i + 1) * 100 / 40);
+    EXPECT_EQ(m.capturedLength(3) > 0, i + 1 < 40) << "the time left until the end";
   }
-  EXPECT_EQ(bars.back().size(), 132);
-  EXPECT_EQ(bars.front().size(), 3);  // 132 / 40
+  EXPECT_EQ(previous, 132);
+  EXPECT_TRUE(bars.front().startsWith(QStringLiteral("lll  ")));  // 132 / 40
   ASSERT_TRUE(window.lastResults().has_value());
   EXPECT_EQ(messages.back(),
             QStringLiteral("Computing done in %1 sec.").arg(window.lastResults()->elapsedSeconds));
