@@ -25,6 +25,17 @@ same() {
   fi
 }
 
+# starts FILE GOLDEN WHAT: FILE begins with the kept GOLDEN, the report's elapsed seconds aside
+# (the instrument's kept outputs hold the photon counts that --quiet leaves out, so those
+# runs are not quiet and their summary table follows the kept text).
+starts() {
+  local expected
+  expected="$(sed 's/^elapsed time\t.*/elapsed time/' "$golden/$2")"
+  if [ "$(sed 's/^elapsed time\t.*/elapsed time/' "$1" | head -c "${#expected}")" != "$expected" ]; then
+    fail "$3: $(basename "$1") does not begin with $2"
+  fi
+}
+
 # The kept outputs were traced with every array on random streams of its own and a point sun.
 plain="--set isCorrelatedSampling=false --set isSunConeAveraged=false"
 for ranks in 1 2; do
@@ -45,16 +56,16 @@ for ranks in 1 2; do
   mkdir -p "$dir"
   (
     cd "$dir" || exit 1
-    "${mpirun[@]}" -n "$ranks" "$pallix" calibrate --quiet --threads 1 --seed 5 --estimator analog \
+    "${mpirun[@]}" -n "$ranks" "$pallix" calibrate --threads 1 --seed 5 --estimator analog \
       --set Nphoton=20000 >calibrate.out 2>calibrate.err || exit 1
-    "${mpirun[@]}" -n "$ranks" "$pallix" run --quiet --threads 1 --channels a,beta --k 0.02 --seed 9 \
+    "${mpirun[@]}" -n "$ranks" "$pallix" run --threads 1 --channels a,beta --k 0.02 --seed 9 \
       --estimator analog --set Nphoton=200000 >run.out 2>run.err || exit 1
     "${mpirun[@]}" -n "$ranks" "$pallix" sweep --quiet --threads 1 --channels a,beta --k 0.02 --seed 13 \
       --estimator analog --set Nphoton=20000 --set startw0=0.5 --set endw0=0.9 --set intervalw0=0.2 >sweep.out 2>sweep.err
   ) || fail "pallix on $ranks ranks exited with an error"
-  same "$dir/calibrate.out" pallix_calibrate.out "pallix calibrate, $ranks ranks"
+  starts "$dir/calibrate.out" pallix_calibrate.out "pallix calibrate, $ranks ranks"
   same "$dir/weighting.txt" pallix_calibrate_weighting.txt "pallix calibrate, $ranks ranks"
-  same "$dir/run.out" pallix_run.out "pallix run, $ranks ranks"
+  starts "$dir/run.out" pallix_run.out "pallix run, $ranks ranks"
   same "$dir/sweep.out" pallix_sweep.out "pallix sweep, $ranks ranks"
   same "$dir/batchResult.txt" pallix_sweep_batchResult.txt "pallix sweep, $ranks ranks"
 done
