@@ -12,6 +12,17 @@ struct Estimate {
   double relativeError() const { return value != 0.0 ? error / std::fabs(value) : std::nan(""); }
 };
 
+// Above this relative standard error an estimate is flagged as unreliable.
+inline constexpr double kUnreliableRelativeError = 0.2;
+
+// Whether `e` is too uncertain to trust: its value is not a finite number, or its
+// relative standard error is above kUnreliableRelativeError or cannot be told (a value of
+// 0, an error that is not a number: too few chunks). An estimate whose error is unknown
+// is never shown as trustworthy.
+inline bool isUnreliable(const Estimate& e) {
+  return !std::isfinite(e.value) || !(e.relativeError() <= kUnreliableRelativeError);
+}
+
 // a + b and a - b of independent estimates.
 inline Estimate operator+(const Estimate& a, const Estimate& b) {
   return {a.value + b.value, std::hypot(a.error, b.error)};

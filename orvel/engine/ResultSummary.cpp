@@ -5,6 +5,7 @@
 
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/VisibilityRange.h"
+#include "shared/Estimate.h"
 #include "shared/FiniteOutput.h"
 #include "shared/NumberText.h"
 
@@ -56,8 +57,8 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
         ++empty;
         continue;
       }
-      const double relative = total.relativeError();
-      if (!(relative <= kUnreliableRelativeError)) {
+      if (isUnreliable(total)) {
+        const double relative = total.relativeError();
         ++uncertain;
         if (!(relative <= worst)) {
           worst = relative;

@@ -18,10 +18,6 @@
 
 namespace orvel {
 
-// A sensor total is flagged when its relative standard error is above this, or when it
-// caught nothing.
-inline constexpr double kUnreliableRelativeError = 0.2;
-
 std::vector<std::string> resultSummaryLines(const VisibilityResults& results);
 
 // One line per traced array with flagged sensors, such as

@@ -96,12 +96,6 @@ struct SweepResult {
 
 using RunResult = std::variant<KResult, CalibrationResult, SingleRunResult, SweepResult>;
 
-// A result is flagged as unreliable when its relative standard error is above this, or
-// cannot be told (a value of 0, an error that is not a number).
-inline constexpr double kUnreliableRelativeError = 0.2;
-
-inline bool isUnreliable(const Estimate& e) { return !(e.relativeError() <= kUnreliableRelativeError); }
-
 // One line for each flagged result of `result`, in the order of the result's fields:
 // "beta = 1.2E-4 has a relative standard error of 35 % (above 20 %)", or
 // "beta = 0.0: the detector caught nothing", or a value that is not finite ("K =

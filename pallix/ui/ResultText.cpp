@@ -20,10 +20,9 @@ ResultLine line(const QString& name, const Estimate& value, std::int64_t capture
 std::optional<QString> unreliableReason(const Estimate& value, std::int64_t captured) {
   if (captured <= 0) return QStringLiteral("the detector caught no photon");
   if (!std::isfinite(value.value)) return QStringLiteral("the value is not a finite number");
-  const double relative = value.relativeError();
-  if (relative > kUnreliableRelativeError)
-    return QStringLiteral("its relative standard error is above %1 %").arg(kUnreliableRelativeError * 100.0);
-  return std::nullopt;
+  if (!isUnreliable(value)) return std::nullopt;
+  if (std::isnan(value.relativeError())) return QStringLiteral("its standard error cannot be told");
+  return QStringLiteral("its relative standard error is above %1 %").arg(kUnreliableRelativeError * 100.0);
 }
 
 QString errorText(const Estimate& value) {

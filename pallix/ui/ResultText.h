@@ -4,8 +4,9 @@
 // Every Monte Carlo value in a result field comes with its standard error, as a
 // percentage of the value ("beta = 1.234E-3 ± 2.1 %"; an absolute error when the value
 // is 0, "± ?" when the run could not tell). A value is marked unreliable when its
-// relative error is above 20 % or its detector caught no photon. Values are written in
-// the single-precision form S of the console, as the fields always showed them.
+// detector caught no photon or its relative error is above 20 % or cannot be told
+// (isUnreliable, shared/Estimate.h). Values are written in the single-precision form S
+// of the console, as the fields always showed them.
 
 #include <QString>
 
@@ -19,9 +20,6 @@
 #include "shared/Estimate.h"
 
 namespace pallixui {
-
-// Above this relative error a value is unreliable.
-inline constexpr double kUnreliableRelativeError = 0.20;
 
 // Why a value of `captured` detector counts is unreliable, or nothing when it is not.
 std::optional<QString> unreliableReason(const Estimate& value, std::int64_t captured);

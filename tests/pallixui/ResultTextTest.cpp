@@ -55,7 +55,7 @@ TEST(ResultText, UnreliableAboveTwentyPercentOrWithoutAPhoton) {
       {"no photon caught", {0.0, 0.0}, 0, true},
       {"no photon, value from elsewhere", {2.0, 0.01}, 0, true},
       {"infinite K", {INFINITY, kNaN}, 3, true},
-      {"error unknown", {1.0, kNaN}, 50, false},
+      {"error unknown (too few chunks)", {1.0, kNaN}, 50, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,6 +63,7 @@ TEST(ResultText, UnreliableAboveTwentyPercentOrWithoutAPhoton) {
   }
   EXPECT_EQ(unreliableReason({1.0, 0.5}, 10)->toStdString(), "its relative standard error is above 20 %");
   EXPECT_EQ(unreliableReason({0.0, 0.0}, 0)->toStdString(), "the detector caught no photon");
+  EXPECT_EQ(unreliableReason({1.0, kNaN}, 50)->toStdString(), "its standard error cannot be told");
 }
 
 TEST(ResultText, ChannelFields) {
