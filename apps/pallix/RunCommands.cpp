@@ -27,6 +27,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,7 +46,7 @@
 #include "pallix/SettingsInput.h"
 #include "pallix/engine/BatchResult.h"
 #include "pallix/engine/DetectorEstimator.h"
-#include "pallix/engine/RunController.h"
+#include "pallix/engine/Runs.h"
 #include "pallix/engine/RunValidation.h"
 #include "shared/NumberText.h"
 #include "shared/TextFile.h"
@@ -152,33 +153,27 @@ std::string commandLineWording(std::string message) {
   return message;
 }
 
-// Runs `request` on the run thread with the bar; Ctrl-C stops it. Returns the result of
-// a completed run; raises cli::Interrupted or cli::CommandFailure otherwise.
+// Runs `request` with the bar; Ctrl-C stops it. Returns the result of a completed run;
+// raises cli::Interrupted or cli::CommandFailure otherwise.
 RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgress& bar,
                           const console::LineSink& warning, std::vector<std::string>& notes) {
-  std::optional<RunResult> result;
-  RunCallbacks callbacks;
-  callbacks.progress = [&bar](int value) { bar.update(value, 100); };
-  callbacks.finished = [&result](const RunResult& r) { result = r; };
-  callbacks.message = [&notes](std::string_view line) { notes.emplace_back(line); };
-  callbacks.warning = warning;
-  RunController controller(request, callbacks, threads, cli::runDistribution());
-  int signal = 0;
-  {
-    cli::InterruptWatch watch([&controller] { controller.cancel(); });
-    controller.start();
-    controller.wait();
-    signal = watch.signal();
-  }
-  switch (controller.outcome()) {
-    case RunOutcome::Completed:
-      return *result;
-    case RunOutcome::Stopped:
-      bar.finish();
-      throw cli::Interrupted(signal != 0 ? signal : SIGINT);
-    default:
-      bar.finish();
-      throw cli::CommandFailure(commandLineWording(controller.failure()));
+  std::stop_source stop;
+  RunContext context;
+  context.progress = [&bar](std::int64_t done, std::int64_t) { bar.update(static_cast<int>(done), 100); };
+  context.stop = stop.get_token();
+  context.warning = warning;
+  context.message = [&notes](std::string_view line) { notes.emplace_back(line); };
+  context.threads = threads;
+  context.distribution = cli::runDistribution();
+  cli::InterruptWatch watch([&stop] { stop.request_stop(); });
+  try {
+    return performRun(request, context);
+  } catch (const RunStopped&) {
+    bar.finish();
+    throw cli::Interrupted(watch.signal() != 0 ? watch.signal() : SIGINT);
+  } catch (const std::exception& e) {
+    bar.finish();
+    throw cli::CommandFailure(commandLineWording(e.what()));
   }
 }
 

@@ -1,12 +1,18 @@
 #include "pallix/ui/RunController.h"
 
-#include <string>
+#include <exception>
 #include <string_view>
 #include <utility>
 
-#include "pallix/engine/RunController.h"
+#include "pallix/engine/RunValidation.h"
+#include "shared/RunContext.h"
 
 namespace pallixui {
+namespace {
+
+QString text(std::string_view line) { return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())); }
+
+}  // namespace
 
 RunController::RunController(QObject* parent) : QObject(parent) {
   qRegisterMetaType<pallix::RunResult>();
@@ -17,40 +23,47 @@ RunController::RunController(QObject* parent) : QObject(parent) {
 }
 
 RunController::~RunController() {
-  // Stops a run still going and waits for its thread while this object is whole.
-  if (run_) {
-    run_->cancel();
-    run_->wait();
+  if (thread_.joinable()) {
+    thread_.request_stop();
+    thread_.join();
   }
 }
 
 bool RunController::start(pallix::RunRequest request) {
   if (running_) return false;
-  run_.reset();  // the last run's thread has ended its work; join it
-  pallix::RunCallbacks callbacks;
-  // Called on the run's thread: each only emits a signal carrying values.
-  callbacks.progress = [this](int value) { emit progress(value); };
-  callbacks.finished = [this](const pallix::RunResult& result) { emit finished(result); };
-  callbacks.stopped = [this] { emit stopped(); };
-  callbacks.failed = [this](const std::string& reason) {
-    emit failed(QString::fromStdString(reason), run_->outcome() == pallix::RunOutcome::Refused);
-  };
-  callbacks.message = [this](std::string_view line) {
-    emit message(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-  };
-  callbacks.warning = [this](std::string_view line) {
-    emit warning(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-  };
-  run_ = std::make_unique<pallix::RunController>(std::move(request), std::move(callbacks), threads_);
+  if (thread_.joinable()) thread_.join();  // the last run's thread has ended its work
   running_ = true;
-  run_->start();
+  thread_ = std::jthread(
+      [this, request = std::move(request)](std::stop_token stop) { work(request, std::move(stop)); });
   return true;
 }
 
 void RunController::requestStop() {
-  if (running_ && run_) run_->cancel();
+  if (running_) thread_.request_stop();
 }
 
 void RunController::markEnded() { running_ = false; }
+
+// On the worker thread: every report is a signal carrying values.
+void RunController::work(const pallix::RunRequest& request, std::stop_token stop) {
+  RunContext context;
+  context.stop = std::move(stop);
+  context.threads = threads_;
+  context.progress = [this](std::int64_t done, std::int64_t) { emit progress(static_cast<int>(done)); };
+  context.message = [this](std::string_view line) { emit message(text(line)); };
+  context.warning = [this](std::string_view line) { emit warning(text(line)); };
+  try {
+    const pallix::RunResult result = pallix::performRun(request, context);
+    emit finished(result);
+  } catch (const RunStopped&) {
+    emit stopped();
+  } catch (const pallix::RunRefused& refusal) {
+    emit failed(QString::fromUtf8(refusal.what()), true);
+  } catch (const std::exception& error) {
+    emit failed(QString::fromUtf8(error.what()), false);
+  } catch (...) {
+    emit failed(QStringLiteral("an unknown failure"), false);
+  }
+}
 
 }  // namespace pallixui

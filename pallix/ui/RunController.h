@@ -4,23 +4,20 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <stop_token>
+#include <thread>
 
 #include "pallix/engine/RunResults.h"
 #include "pallix/engine/Runs.h"
 
 Q_DECLARE_METATYPE(pallix::RunResult)
 
-namespace pallix {
-class RunController;
-}
-
 namespace pallixui {
 
-// Runs one instrument run at a time on a worker thread of its own (the engine's
-// RunController), with its own copy of everything it needs (the RunRequest: the settings
-// snapshot, the weighting input, the medium), and reports to the window thread only
-// through queued signals carrying values. The worker never touches a widget.
+// Runs one instrument run at a time on a worker thread of its own, with its own copy of
+// everything it needs (the RunRequest: the settings snapshot, the weighting input, the
+// medium), and reports to the window thread only through queued signals carrying values.
+// The worker never touches a widget. (OrvelWin's RunController has the same shape.)
 class RunController : public QObject {
   Q_OBJECT
 
@@ -55,11 +52,12 @@ class RunController : public QObject {
   void warning(const QString& text);
 
  private:
+  void work(const pallix::RunRequest& request, std::stop_token stop);
   void markEnded();
 
   int threads_ = 0;
   bool running_ = false;  // window thread only
-  std::unique_ptr<pallix::RunController> run_;
+  std::jthread thread_;
 };
 
 }  // namespace pallixui
