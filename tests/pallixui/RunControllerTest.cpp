@@ -2,6 +2,7 @@
 // queued signals carrying values; a stop request and a refusal are ends of their own.
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,12 @@
 
 namespace pallixui {
 namespace {
+
+// Waits until the window thread has heard of the run's end (a signal emitted before the
+// wait began counts too).
+bool waitForEnd(const RunController& controller) {
+  return QTest::qWaitFor([&controller] { return !controller.isRunning(); }, 120000);
+}
 
 pallix::RunRequest kRequest(std::int64_t nphoton) {
   pallix::RunRequest r;
@@ -30,8 +37,8 @@ TEST(RunController, RunsOnAWorkerThreadAndHandsBackTheRunsNumbers) {
   ASSERT_TRUE(controller.start(kRequest(20000)));
   EXPECT_TRUE(controller.isRunning());
   EXPECT_FALSE(controller.start(kRequest(20000))) << "one run at a time";
-  ASSERT_TRUE(finished.wait(120000));
-  EXPECT_FALSE(controller.isRunning());
+  ASSERT_TRUE(waitForEnd(controller));
+  ASSERT_EQ(finished.size(), 1);
   ASSERT_EQ(progress.size(), 100);
   EXPECT_EQ(progress.last().at(0).toInt(), 100);
   const auto result = finished.first().at(0).value<pallix::RunResult>();
@@ -52,10 +59,10 @@ TEST(RunController, AStopRequestEndsTheRunWithStoppedAndNoResult) {
     if (value == 10) controller.requestStop();
   });
   ASSERT_TRUE(controller.start(kRequest(2000000)));
-  ASSERT_TRUE(stopped.wait(120000));
+  ASSERT_TRUE(waitForEnd(controller));
+  EXPECT_EQ(stopped.size(), 1);
   EXPECT_TRUE(finished.isEmpty());
   EXPECT_LT(progress.size(), 100);
-  EXPECT_FALSE(controller.isRunning());
 }
 
 TEST(RunController, ARefusalIsAnEndWithTheChecksMessage) {
@@ -66,10 +73,10 @@ TEST(RunController, ARefusalIsAnEndWithTheChecksMessage) {
   RunController controller;
   QSignalSpy failed(&controller, &RunController::failed);
   ASSERT_TRUE(controller.start(tooFew));
-  ASSERT_TRUE(failed.wait(60000));
+  ASSERT_TRUE(waitForEnd(controller));
+  ASSERT_EQ(failed.size(), 1);
   EXPECT_EQ(failed.first().at(0).toString().toStdString(), *refusal);
   EXPECT_TRUE(failed.first().at(1).toBool()) << "refused, not failed";
-  EXPECT_FALSE(controller.isRunning());
 }
 
 }  // namespace
