@@ -101,11 +101,6 @@ int VisibilityRun::totalSensors(const Control& control) {
   return std::max(control.NSensor, 0) * arrays * passes;
 }
 
-int VisibilityRun::progressBarLetters(int current, int total) {
-  if (total <= 0) return 0;
-  return static_cast<int>(current * kProgressBarLength / total);
-}
-
 SensorArrayId VisibilityRun::streamArray(const Control& control, SensorArrayId array) {
   if (!control.isCorrelatedSampling) return array;
   switch (array) {

@@ -59,8 +59,6 @@ class VisibilityRun {
   // Photons per chunk: the unit of work, of random streams and of the standard errors
   // (independent of the number of threads).
   static constexpr int kPhotonsPerChunk = 500;
-  // Length of the window program's progress bar, in letters.
-  static constexpr double kProgressBarLength = 132.0;
 
   // Takes the run's copy of `control`; nothing is built yet. The photon loops use the
   // phase function along `path` (HomogeneousWater.h; the kernel unless a test asks for
@@ -88,10 +86,6 @@ class VisibilityRun {
   // 1 direct sun): the photons of all its sensors on all threads, then finishTally with
   // the light model's irradiances; progress after each sensor.
   void callSensorArray(SensorArrayId array, int passIndex);
-
-  // Letters of the window program's progress bar after `current` of `total` sensors:
-  // the integer part of current x 132 / total (132 at the end).
-  static int progressBarLetters(int current, int total);
 
   // Sensors the run traces: NSensor x enabled arrays x enabled passes (T).
   static int totalSensors(const Control& control);

@@ -32,6 +32,7 @@
 #include "orvel/ui/PhaseFunctionSettingDialog.h"
 #include "orvel/ui/QuitDialog.h"
 #include "orvel/ui/RadianceGraphFrame.h"
+#include "orvel/ui/ProgressBarLetters.h"
 #include "orvel/ui/RunController.h"
 #include "orvel/ui/TargetSensorSettingDialog.h"
 #include "orvel/ui/UserPrompts.h"
@@ -267,7 +268,7 @@ void Orvel::onProgress(int done, int total) {
   // The letters of the bar, then the percentage and time left as the command line's bar
   // gives them (the field shows the end of its text).
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartedSteady_).count();
-  messageTextField_->setText(QString(orvel::VisibilityRun::progressBarLetters(done, total), QLatin1Char('l')) +
+  messageTextField_->setText(QString(progressBarLetters(done, total), QLatin1Char('l')) +
                              QStringLiteral("  ") + QString::fromStdString(cli::RunProgress::statusText(done, total, elapsed)));
 }
 

@@ -1,4 +1,4 @@
-// The k run: MAXIMUM chunks of N / MAXIMUM photons through the a-channel tube without
+// The k run: kChunks chunks of N / kChunks photons through the a-channel tube without
 // water; k = weight / N.
 
 #include "pallix/engine/ChannelTally.h"
@@ -22,7 +22,7 @@ KResult runK(const RunSettings& settings, const RunContext& context) {
   const KRunSetup setup = initializeForK(settings.control);
   ChannelTally tally(setup.aSensor);
   traceChunks(
-      MAXIMUM, N / MAXIMUM, settings.seed, {StreamMode::KRun, 0, 0}, context, setup.aSensor,
+      kChunks, N / kChunks, settings.seed, {StreamMode::KRun, 0, 0}, context, setup.aSensor,
       [&setup, localEstimate = settings.control.estimatorType == kLocalEstimate](
           std::int64_t n, PallixSensor& sensor, Photon& photon, Random& rng, StopPoll stop) {
         if (localEstimate)
@@ -32,7 +32,7 @@ KResult runK(const RunSettings& settings, const RunContext& context) {
       },
       [&](std::int64_t chunk, int j, SubChunkTally<PallixSensor>&& part) {
         tally.add(part);
-        if (j == kSubChunks - 1) context.reportProgress(chunk + 1, MAXIMUM);
+        if (j == kSubChunks - 1) context.reportProgress(chunkProgress(chunk + 1, kChunks), MAXIMUM);
       });
 
   KResult result;

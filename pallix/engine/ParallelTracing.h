@@ -1,8 +1,8 @@
 #pragma once
 // Tracing the chunks of a run on every core, reproducibly and stoppably.
 //
-// A chunk (the unit of a run's progress) is cut into a fixed number of sub-chunks,
-// whatever the number of threads. Sub-chunk j of a chunk traces its share of the
+// A chunk (a share of the run's photons, RunPlan.h; the run reports its progress after
+// each) is cut into a fixed number of sub-chunks, whatever the number of threads. Sub-chunk j of a chunk traces its share of the
 // chunk's photons with its own random stream, Random::stream(seed, {mode, step, chunk,
 // j}), into its own empty copy of the detector. The sub-chunks are the work items of
 // chunks::runChunks: they are traced on the run's threads and handed back on the

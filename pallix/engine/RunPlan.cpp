@@ -30,21 +30,16 @@ double seriesValue(double start, double end, double interval, std::int64_t i) {
 }
 
 int calibrationProgress(std::int64_t i, std::int64_t n) {
-  return static_cast<int>(static_cast<double>(i + 1) * 100.0 / static_cast<double>(n));
-}
-
-int SingleRunPlan::betaProgress(int i) const {
-  if (a.chunks > 0) return a.chunks + i + 1;
-  return static_cast<int>((static_cast<std::int64_t>(i) + 1) * 100 / beta.chunks);
+  return static_cast<int>(static_cast<double>(i + 1) * MAXIMUM / static_cast<double>(n));
 }
 
 SingleRunPlan planSingleRun(bool channelA, bool channelBeta, int betaRepetition, std::int64_t nphoton) {
   SingleRunPlan plan;
   if (channelA && channelBeta) {
-    plan.a.chunks = MAXIMUM / 2;
-    plan.beta.chunks = MAXIMUM / 2;
+    plan.a.chunks = kChunks / 2;
+    plan.beta.chunks = kChunks / 2;
   } else if (channelA) {
-    plan.a.chunks = MAXIMUM;
+    plan.a.chunks = kChunks;
   } else if (channelBeta) {
     plan.beta.chunks = betaRepetition > 0 ? betaRepetition : 0;
   }

@@ -1,18 +1,29 @@
 #pragma once
 // How a run of the instrument simulator is cut into chunks, and the progress value
-// shown after each chunk.
+// shown after each.
 //
-// The chunk is the unit of progress: a run reports a progress value 0..MAXIMUM after
-// every chunk, calibration distance or sweep step. Photons per chunk are N / chunks (integer division); the
-// results still divide by N where the run says so.
+// Two numbers with two jobs. The chunks are chosen for the statistics: a run's photons
+// are cut into chunks of N / chunks photons (integer division; the results still divide
+// by N where the run says so), each traced as kSubChunks replicas whose spread gives the
+// standard error (ParallelTracing.h). The progress value is for the display: it goes
+// from 0 to MAXIMUM, the progress dialog's maximum, in proportion to the chunks,
+// calibration distances or sweep steps done, whatever their number.
 
 #include <cstdint>
 
 namespace pallix {
 
-// The progress bar's maximum, and the number of photon chunks of a k run and of an
-// a-only single run.
+// The progress value of a completed run: the progress dialog's maximum.
 inline constexpr int MAXIMUM = 100;
+
+// The chunks of a k run and of an a-only single run (half each for the two channels of
+// a single run): 100 chunks of 64 replicas.
+inline constexpr int kChunks = 100;
+
+// Progress after `done` of `total` chunks: the integer part of done x MAXIMUM / total.
+inline int chunkProgress(std::int64_t done, std::int64_t total) {
+  return static_cast<int>(done * MAXIMUM / total);
+}
 
 // Number of values start, start + interval, ... of a calibration or a w0 sweep: the
 // integer part of (end - start) / interval, plus 1 (25 for 2 to 14 by 0.5), where a
@@ -27,7 +38,8 @@ std::int64_t valueCount(double start, double end, double interval);
 // third value of 0.1 to 0.3 by 0.1 is 0.3).
 double seriesValue(double start, double end, double interval, std::int64_t i);
 
-// Progress after calibration distance i (0-based) of n: the integer part of (i + 1) * 100 / n.
+// Progress after calibration distance i (0-based) of n: the integer part of
+// (i + 1) x MAXIMUM / n.
 int calibrationProgress(std::int64_t i, std::int64_t n);
 
 // The chunks of one channel in a single medium run.
@@ -36,23 +48,24 @@ struct ChannelChunks {
   std::int64_t photonsPerChunk = 0;  // N / chunks
 };
 
-// The chunking of a single medium run: both channels 50 (MAXIMUM / 2) chunks each, the
-// a channel alone 100 (MAXIMUM), the beta channel alone `betaRepetition`.
+// The chunking of a single medium run: both channels 50 (kChunks / 2) chunks each, the
+// a channel alone 100 (kChunks), the beta channel alone `betaRepetition`.
 struct SingleRunPlan {
   ChannelChunks a;
   ChannelChunks beta;
 
-  // Progress after a-chunk i (0-based): i + 1.
-  int aProgress(int i) const { return i + 1; }
-  // Progress after beta-chunk i: following the a chunks when both channels run,
-  // otherwise the integer part of (i + 1) * 100 / chunks.
-  int betaProgress(int i) const;
+  // Progress after a-chunk i (0-based), in proportion to the chunks of both channels,
+  // a first: i + 1 for 100 chunks, or 50 and 50.
+  int aProgress(int i) const { return chunkProgress(i + 1, a.chunks + beta.chunks); }
+  // Progress after beta-chunk i, following the a chunks when both channels run: the
+  // integer part of (i + 1) x 100 / chunks for the beta channel alone.
+  int betaProgress(int i) const { return chunkProgress(a.chunks + i + 1, a.chunks + beta.chunks); }
 };
 
 SingleRunPlan planSingleRun(bool channelA, bool channelBeta, int betaRepetition, std::int64_t nphoton);
 
 // Progress of a w0 sweep of `totalRuns` runs (the w0 count times the number of
-// selected channels): each completed run advances the bar by 100 / totalRuns (integer
+// selected channels): each completed run advances the bar by MAXIMUM / totalRuns (integer
 // division), a-runs first; `finish` then sets it to 100.
 inline int sweepProgress(std::int64_t runsDone, std::int64_t totalRuns) {
   return static_cast<int>(runsDone * (MAXIMUM / totalRuns));

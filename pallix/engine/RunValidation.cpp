@@ -41,8 +41,8 @@ std::optional<std::string> checkKRun(const RunSettings& settings) {
   const Control& c = settings.control;
   if (auto refusal = noPhotons(c)) return refusal;
   return refusalOf([&]() -> std::optional<std::string> {
-    // Every chunk traces N / MAXIMUM photons: fewer than MAXIMUM would trace none.
-    if (c.Nphoton < MAXIMUM) return tooFewPhotons(c.Nphoton, MAXIMUM);
+    // Every chunk traces N / kChunks photons: fewer than kChunks would trace none.
+    if (c.Nphoton < kChunks) return tooFewPhotons(c.Nphoton, kChunks);
     if (auto refusal = checkSettingRanges(c)) return refusal;
     (void)initializeForK(c);
     return std::nullopt;

@@ -701,9 +701,7 @@ TEST(VisibilityRunProgress, CountsEverySensorOfTheEnabledArraysAndPasses) {
     ASSERT_EQ(static_cast<int>(seen.size()), expectedTotal) << c.name;
     for (int i = 0; i < expectedTotal; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i + 1) << c.name;
     EXPECT_EQ(totalSeen, expectedTotal);
-    EXPECT_EQ(VisibilityRun::progressBarLetters(seen.back(), totalSeen), 132) << c.name;
   }
-  EXPECT_EQ(VisibilityRun::progressBarLetters(1, 40), 3);  // 132 / 40 = 3.3
 }
 
 TEST(VisibilityRunTrace, TraceLinesComeInPhotonOrderOnOneThread) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace pallix {
@@ -107,6 +109,20 @@ TEST(RunPlanSingleRun, ProgressRisesToHundredOnTheLastChunk) {
   EXPECT_EQ(progressOf(planSingleRun(false, true, 10, 1000000)),
             (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
   EXPECT_EQ(progressOf(planSingleRun(false, true, 3, 1000000)), (std::vector<int>{33, 66, 100}));
+}
+
+TEST(RunPlanSingleRun, ProgressEndsAtTheDialogsMaximumWhateverTheChunkCount) {
+  // Chunks are chosen for the statistics: other counts still fill the display's scale.
+  for (const auto& [a, beta] : {std::pair{64, 64}, std::pair{250, 0}, std::pair{3, 200}}) {
+    SingleRunPlan plan;
+    plan.a.chunks = a;
+    plan.beta.chunks = beta;
+    const auto values = progressOf(plan);
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(a + beta));
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << a << " + " << beta;
+    EXPECT_GE(values.front(), 0);
+    EXPECT_EQ(values.back(), MAXIMUM) << a << " + " << beta;
+  }
 }
 
 TEST(RunPlanProgress, CalibrationAndSweepSteps) {

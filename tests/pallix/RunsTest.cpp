@@ -451,7 +451,7 @@ TEST(Runs, RefusesSettingsWithoutMeaning) {
       {"sweep interval negative", sweepInterval, "No w0 value"},
       {"no photons", singleSettings(0, true, false), "at least 1"},
       {"fewer photons than chunks", singleSettings(50, true, false), "too small"},
-      {"fewer photons than chunks in a k run", kSettings(MAXIMUM - 1), "too small"},
+      {"fewer photons than chunks in a k run", kSettings(kChunks - 1), "too small"},
       {"no beta repetition", noRepetition, "repetitions"},
       {"Gaussian detector with a zero half angle", zeroFov, "half angle"},
       {"phase-function file missing", missingFile, ""},
