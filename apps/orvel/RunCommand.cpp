@@ -32,6 +32,7 @@
 #include "common/RunRecord.h"
 #include "orvel/Commands.h"
 #include "orvel/RunFolder.h"
+#include "orvel/SavedReport.h"
 #include "orvel/SettingsOptions.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/Control.h"
@@ -141,7 +142,7 @@ void perform(const RunOptions& options) {
     std::cerr << "orvel: warning: " << line << '\n';
   }
 
-  if (!options.saveFile.empty()) files.emplace_back(options.saveFile, savedReportText(results));
+  if (!options.saveFile.empty()) files.emplace_back(options.saveFile, orvelcli::savedReportFileText(results));
   if (!options.outFolder.empty()) {
     cli::RunRecord record = cli::completedRunRecord("orvel", "run", started, startedSteady, seed, options.threads,
                                                     cli::threadsUsed(threads));
@@ -165,7 +166,8 @@ void addRunCommand(CLI::App& app) {
   sub->add_option("--out", options->outFolder,
                   "write the result folder DIR: tab-separated tables with units and standard errors, the same in "
                   "results.nc (NetCDF), and run.json");
-  sub->add_option("--save", options->saveFile, "save the report (conditions, then results) to FILE");
+  sub->add_option("--save", options->saveFile,
+                  "save the report (conditions, then results, then the seed, version and standard errors) to FILE");
   CLI::Option* writeSettings =
       sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
                       "write the settings in force to FILE as a settings (batch) file (with the report, once the "

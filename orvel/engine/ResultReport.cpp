@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 #include "shared/NumberText.h"
-#include "shared/TextFile.h"
 
 namespace orvel {
 namespace {
@@ -261,13 +261,6 @@ std::vector<std::string> conditionsReportLines(const VisibilityResults& results)
 
 std::string savedReportText(const VisibilityResults& results) {
   return joinLines(conditionsReportLines(results)) + joinLines(resultReportLines(results));
-}
-
-void saveResultReport(const std::filesystem::path& path, const VisibilityResults* lastRun) {
-  if (lastRun == nullptr) {
-    throw NothingToSaveError("Nothing to save: no Monte Carlo run has finished yet. Run a simulation first.");
-  }
-  writeTextFileAtomically(path, savedReportText(*lastRun));
 }
 
 }  // namespace orvel

@@ -21,6 +21,7 @@
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
 #include "orvel/RunFolder.h"
+#include "orvel/SavedReport.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/ResultSummary.h"
@@ -37,6 +38,7 @@
 #include "orvel/ui/TargetSensorSettingDialog.h"
 #include "orvel/ui/UserPrompts.h"
 #include "orvel/ui/VisibilityGraphFrame.h"
+#include "shared/TextFile.h"
 #include "shared/ui/ImageLoader.h"
 #include "shared/ui/PictureFile.h"
 #include "shared/ui/Look.h"
@@ -350,7 +352,7 @@ void Orvel::save() {
                                              QStringLiteral("*.txt"));
   if (path.isEmpty()) return;
   try {
-    orvel::saveResultReport(path.toStdString(), &*lastResults_);
+    writeTextFileAtomically(path.toStdString(), orvelcli::savedReportFileText(*lastResults_));
   } catch (const std::exception& error) {
     prompts_.warning(this, QStringLiteral("The result report could not be saved."), QString::fromUtf8(error.what()));
   }

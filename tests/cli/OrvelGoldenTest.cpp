@@ -52,9 +52,14 @@ TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
       ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;
       EXPECT_EQ(r.out, readWholeFile(kGolden / c.output)) << c.output << " on " << threads << " threads";
       if (std::filesystem::exists(dir / "report.txt")) {
-        EXPECT_EQ(withoutElapsedTime(readWholeFile(dir / "report.txt")),
+        // The kept report, line for line, then the run's record (its seed first).
+        const std::string saved = readWholeFile(dir / "report.txt");
+        const std::size_t record = saved.find("\n\n# seed = ");
+        ASSERT_NE(record, std::string::npos) << saved;
+        EXPECT_EQ(withoutElapsedTime(saved.substr(0, record + 1)),
                   withoutElapsedTime(readWholeFile(kGolden / "orvel_default_report.txt")))
             << threads << " threads";
+        EXPECT_EQ(saved.compare(record + 1, 12, "\n# seed = 7\n"), 0) << saved.substr(record);
       }
     }
   }

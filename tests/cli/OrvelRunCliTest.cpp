@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +46,13 @@ std::string reportPart(const std::string& out) {
   if (at == std::string::npos) return std::string();
   const std::size_t summary = out.find("\nMain results (estimate", at);
   return out.substr(at, summary == std::string::npos ? std::string::npos : summary - at);
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
 }
 
 bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
@@ -154,15 +163,65 @@ TEST(OrvelRun, BadSettingsFailWithOneLineNamingTheProblem) {
   }
 }
 
-TEST(OrvelRun, SavedReportHoldsTheConditionsThenTheResults) {
+// The columns of a tab-separated table with a header line, by name.
+std::map<std::string, std::vector<std::string>> columnsOf(const std::vector<std::string>& lines) {
+  std::map<std::string, std::vector<std::string>> columns;
+  if (lines.empty()) return columns;
+  const std::vector<std::string> names = fieldsOf(lines[0]);
+  for (std::size_t row = 1; row < lines.size(); ++row) {
+    const std::vector<std::string> fields = fieldsOf(lines[row]);
+    for (std::size_t i = 0; i < names.size(); ++i) columns[names[i]].push_back(i < fields.size() ? fields[i] : "");
+  }
+  return columns;
+}
+
+TEST(OrvelRun, SavedReportHoldsTheConditionsTheResultsThenTheSeedVersionAndErrors) {
   TempDir dir;
   const std::filesystem::path report = dir / "report.txt";
-  const ProgramResult r = orvelRun(small({"--seed", "3", "--save", report.string()}));
+  // A reference disk, so that every contrast is an estimate; the opposite irradiance off.
+  const ProgramResult r = orvelRun(small({"--seed", "3", "--set", "isReferenceTargetPresent=true", "--save",
+                                          report.string(), "--out", (dir / "folder").string()}));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string saved = readWholeFile(report);
   EXPECT_EQ(saved.rfind("Target(Disk) Visibility Simulation:\n\nNphoton\t1000\n", 0), 0u) << saved;
   EXPECT_NE(saved.find("elapsed time\t"), std::string::npos);
-  EXPECT_EQ(reportPart(saved), reportPart(r.out)) << "the results as the console shows them";
+  // The result report as the console shows it, then an empty line and the run's record.
+  const std::size_t results = saved.find("r[od]\tC_back(r)\tC_ref(r)");
+  const std::size_t record = saved.find("\n\n# seed = ");
+  ASSERT_NE(record, std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(results, record + 1 - results), reportPart(r.out)) << "the results as the console shows them";
+
+  const std::vector<std::string> trailer = linesOf(saved.substr(record + 2));
+  ASSERT_GE(trailer.size(), 5u + 3u) << saved.substr(record);
+  EXPECT_EQ(trailer[0], "# seed = 3");
+  const ProgramResult version = testsupport::runProgram(ORVEL_PROGRAM, {"--version"});
+  ASSERT_EQ(version.status, 0);
+  const std::string v = trailer[1].substr(std::string("# version = ").size());
+  const std::string revision = trailer[2].substr(std::string("# revision = ").size());
+  EXPECT_EQ(trailer[1].rfind("# version = ", 0), 0u);
+  EXPECT_EQ(trailer[2].rfind("# revision = ", 0), 0u);
+  EXPECT_EQ(version.out, "orvel " + v + " (revision " + revision + ")\n") << "the version of the program that ran";
+  EXPECT_EQ(trailer[3], "# standard errors");
+
+  // One row per sensor with every reported estimate and its standard error: the same
+  // exact values as the result folder's tables, NaN for the array that did not run.
+  const std::vector<std::string> table(trailer.begin() + 4, trailer.end());
+  ASSERT_EQ(table.size(), 1u + 3u) << "a header and a row per sensor";
+  const auto saidErrors = columnsOf(table);
+  for (const char* name : {"C_back", "C_ref", "L_target", "L_op_tar", "E", "E_op", "L_back", "L_ref"}) {
+    EXPECT_EQ(std::count_if(saidErrors.begin(), saidErrors.end(),
+                            [&](const auto& column) { return column.first.rfind(std::string(name) + "_se[", 0) == 0; }),
+              1)
+        << name << " has its standard error";
+  }
+  for (const char* file : {"contrast.tsv", "radiance.tsv"}) {
+    for (const auto& [name, values] : columnsOf(linesOf(readWholeFile(dir / "folder" / file)))) {
+      ASSERT_EQ(saidErrors.count(name), 1u) << name;
+      EXPECT_EQ(saidErrors.at(name), values) << name << " of " << file;
+    }
+  }
+  EXPECT_NE(saidErrors.at("C_ref_se[1]")[1], "NaN");
+  EXPECT_EQ(saidErrors.at("E_op_se[W/m^2/nm]")[1], "NaN");
 }
 
 TEST(OrvelRun, FailedWritesAreReportedAndLeaveNoFile) {

@@ -44,7 +44,7 @@ for ranks in 1 2; do
   (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 7 --set Nphoton=2000 $plain \
     --save report.txt >default.out 2>default.err) || fail "orvel on $ranks ranks exited with $?"
   same "$dir/default.out" orvel_default.out "orvel run, $ranks ranks"
-  same "$dir/report.txt" orvel_default_report.txt "orvel run, $ranks ranks"
+  starts "$dir/report.txt" orvel_default_report.txt "orvel run, $ranks ranks"
   (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 11 --set Nphoton=1000 $plain \
     --set NSensor=4 --set isOppositeTargetViewingRadianceSensor=true --set isTargetViewingIrradianceSensor=true \
     --set isOppositeTargetViewingIrradianceSensor=true --set isReferenceTargetPresent=true \
@@ -69,6 +69,13 @@ for ranks in 1 2; do
   same "$dir/sweep.out" pallix_sweep.out "pallix sweep, $ranks ranks"
   same "$dir/batchResult.txt" pallix_sweep_batchResult.txt "pallix sweep, $ranks ranks"
 done
+
+# The saved reports go on after the kept text with the run's seed, version and standard
+# errors: the same on 1 and 2 ranks.
+diff <(sed 's/^elapsed time\t.*/elapsed time/' "$work/orvel-1/report.txt") \
+  <(sed 's/^elapsed time\t.*/elapsed time/' "$work/orvel-2/report.txt") >/dev/null ||
+  fail "orvel run: the saved reports of 1 and 2 ranks differ"
+grep -qx '# seed = 7' "$work/orvel-2/report.txt" || fail "orvel run: the saved report does not give its seed"
 
 # The local estimate, with every rank tracing on two threads: the same on 1 and 2 ranks.
 # The kept outputs were traced with every array on random streams of its own.

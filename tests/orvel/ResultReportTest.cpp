@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "shared/Console.h"
-#include "shared/TextFile.h"
-#include "support/RunProgram.h"
 
 namespace orvel {
 namespace {
@@ -207,27 +203,6 @@ TEST(ContrastError, PropagatesIndependentErrorsToFirstOrder) {
   }
   // Against an array that did not run (0 with no error) the contrast is exactly 1.
   EXPECT_EQ(contrast(Estimate{2.0, 0.3}, Estimate{}).error, 0.0);
-}
-
-TEST_F(ResultReportTest, SavingBeforeAnyRunIsRefusedAndWritesNothing) {
-  testsupport::TempDir dir;
-  const std::filesystem::path path = dir.path() / "result.txt";
-  EXPECT_THROW(saveResultReport(path, nullptr), NothingToSaveError);
-  EXPECT_FALSE(std::filesystem::exists(path));
-
-  saveResultReport(path, &results);
-  EXPECT_EQ(testsupport::readWholeFile(path), savedReportText(results));
-}
-
-TEST_F(ResultReportTest, FailedSaveIsReportedAndLeavesTheOldFile) {
-  testsupport::TempDir dir;
-  EXPECT_THROW(saveResultReport(dir.path() / "missing" / "result.txt", &results), FileWriteError);
-  // A folder standing where the file should go cannot be replaced by the report.
-  const std::filesystem::path blocked = dir.path() / "blocked";
-  std::filesystem::create_directory(blocked);
-  std::ofstream(blocked / "keep.txt") << "old";
-  EXPECT_THROW(saveResultReport(blocked, &results), FileWriteError);
-  EXPECT_EQ(testsupport::readWholeFile(blocked / "keep.txt"), "old");
 }
 
 }  // namespace

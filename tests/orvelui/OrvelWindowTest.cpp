@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "RecordingPrompts.h"
+#include "orvel/SavedReport.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/ui/Debugging.h"
@@ -333,7 +334,7 @@ TEST_F(MainWindow, SaveWritesTheReportOfTheLastRun) {
   EXPECT_EQ(prompts.saveRequests[0].title, QStringLiteral("Save Monte Carlo Result"));
   EXPECT_EQ(prompts.saveRequests[0].directory, QStringLiteral("."));
   EXPECT_EQ(prompts.saveRequests[0].presetName, QStringLiteral("*.txt"));
-  EXPECT_EQ(fileText(path), orvel::savedReportText(*window.lastResults()));
+  EXPECT_EQ(fileText(path), orvelcli::savedReportFileText(*window.lastResults()));
   EXPECT_TRUE(prompts.warnings.empty());
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -185,12 +186,27 @@ TEST_F(SettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) 
   const QString saved = folder.filePath(QStringLiteral("window-run"));
   prompts.folderAnswers = {saved};
   window.saveResultFolder();
+  const QString report = folder.filePath(QStringLiteral("window-report.txt"));
+  prompts.saveAnswers = {report};
+  window.save();
   ASSERT_TRUE(prompts.warnings.empty()) << prompts.warningTexts().join('\n').toStdString();
   EXPECT_EQ(prompts.folderRequests.at(0).title, QStringLiteral("Save  Result  Folder"));
   const QString again = folder.filePath(QStringLiteral("again"));
+  const QString reportAgain = folder.filePath(QStringLiteral("report-again.txt"));
   QString errors;
-  ASSERT_EQ(runOrvel({"run", "--from-run", QDir(saved).filePath("run.json"), "--out", again, "--quiet"}, &errors), 0)
+  ASSERT_EQ(runOrvel({"run", "--from-run", QDir(saved).filePath("run.json"), "--out", again, "--save", reportAgain,
+                      "--quiet"},
+                     &errors),
+            0)
       << errors.toStdString();
+  // The saved report with its seed, version and standard errors, as the command line
+  // writes it (the elapsed seconds aside).
+  const auto withoutElapsedTime = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("elapsed time\t[0-9]+"), "elapsed time");
+  };
+  EXPECT_NE(fileText(report).find("\n\n# seed = " + std::to_string(kSeed) + "\n"), std::string::npos)
+      << fileText(report);
+  EXPECT_EQ(withoutElapsedTime(fileText(report)), withoutElapsedTime(fileText(reportAgain)));
   // Every table byte for byte (results.nc and run.json also record the command line).
   const QStringList tables = QDir(saved).entryList({"*.tsv"}, QDir::Files);
   EXPECT_EQ(tables, QDir(again).entryList({"*.tsv"}, QDir::Files));
