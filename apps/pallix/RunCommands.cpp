@@ -20,7 +20,9 @@
 // The a channel needs k: when --k is not given, the command first runs `pallix k` with
 // the same settings and seed and says which k it goes on with.
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -193,11 +195,33 @@ void checkOutputs(RunMode mode, const RunOptions& options, const fs::path& batch
     check(batchResultFile, "The batch result was not saved: ");
 }
 
-// The weighting of a beta run: the table recorded in --from-run's run.json (unless
-// --weighting is given), else the weighting file; a file that does not load is refused
-// here, naming it.
+// The weighting of a beta run: what --from-run's run.json recorded (unless --weighting is
+// given): the table the run read, or the integrals of the earlier run's weighting that
+// stood in for a file that did not load; else the weighting file. A file that does not
+// load is refused here, naming it.
 WeightingInput weightingFor(const RunOptions& options, const Start& start, bool weightingGiven,
                             std::string& tableText) {
+  if (!weightingGiven && recordedOption(start, pallixcli::kRecordedWeightingIntegrals[2])) {
+    double integrals[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      const std::string text = recordedOption(start, pallixcli::kRecordedWeightingIntegrals[i]).value_or("");
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), integrals[i]);
+      if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(integrals[i]))
+        throw cli::CommandFailure("--from-run " + options.fromRun + ": the recorded " +
+                                  pallixcli::kRecordedWeightingIntegrals[i] + " is not a number");
+    }
+    WeightingInput input;
+    input.load = WeightingLoad::NotRead;
+    input.earlier = WeightingFunction::fromIntegrals(integrals[0], integrals[1], integrals[2]);
+    if (!input.earlier.isUsable())
+      throw cli::CommandFailure("--from-run " + options.fromRun + ": the recorded weighting integral " +
+                                numtext::formatD(integrals[2]) + " is not a number above 0");
+    const std::string why = recordedOption(start, pallixcli::kRecordedWeightingNote).value_or("");
+    std::cerr << "pallix: the beta channel uses the weighting recorded in " << options.fromRun
+              << ", which stood in for the weighting file in that run" << (why.empty() ? "" : " (" + why + ")")
+              << std::endl;
+    return input;
+  }
   if (!weightingGiven) {
     if (auto recorded = recordedOption(start, "weightingTable")) {
       std::string reason;

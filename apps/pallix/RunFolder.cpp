@@ -24,6 +24,12 @@ const char* commandName(RunMode mode) {
 
 namespace {
 
+const WeightingChoice* weightingChoiceOf(const RunResult& result) {
+  if (const auto* single = std::get_if<SingleRunResult>(&result); single && single->beta) return &single->beta->weighting;
+  if (const auto* sweep = std::get_if<SweepResult>(&result); sweep && sweep->weighting) return &*sweep->weighting;
+  return nullptr;
+}
+
 std::string channelsText(const RunSettings& settings) {
   return settings.channelA && settings.channelBeta ? "a,beta" : settings.channelA ? "a" : "beta";
 }
@@ -45,6 +51,15 @@ cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const RunRe
   if (!notes.weightingTableText.empty()) {
     record.options.push_back({"weighting", "text", notes.weightingFile});
     record.options.push_back({"weightingTable", "text", notes.weightingTableText});
+  }
+  if (const WeightingChoice* choice = weightingChoiceOf(result); choice && !choice->fromFile) {
+    // The weighting of an earlier run stood in for the file: what repeats the run is
+    // that weighting itself, not a table.
+    const WeightingFunction& w = choice->weighting;
+    const double integrals[3] = {w.weightingReferenceIntegral(), w.relativePhiRho(), w.weightingIntegral()};
+    for (int i = 0; i < 3; ++i)
+      record.options.push_back({kRecordedWeightingIntegrals[i], "number", numtext::formatD(integrals[i])});
+    record.options.push_back({kRecordedWeightingNote, "text", choice->note});
   }
   cli::OutputFiles files;
   for (auto& [name, text] : resultTables(result, settings)) {

@@ -2,9 +2,11 @@
 // The result folder of one instrument run, as the run commands' `--out DIR` and
 // PallixWin32's "Save result folder" write it: the run's tables (ResultTables.h), a
 // sweep's batchResult.txt, results.nc, then run.json (common/ResultFolder.h) with the photons, every
-// setting, the channels, k and the weighting table a beta run read, and the list of
-// files. One writer for both programs, so that a folder saved by either is repeated byte
-// for byte by `pallix <command> --from-run DIR/run.json`.
+// setting, the channels, k and the weighting table a beta run read (or, when an earlier
+// run's weighting stood in for a file that did not load, its three integrals:
+// kRecordedWeightingIntegrals), and the list of files. One writer for both programs, so
+// that a folder saved by either is repeated byte for byte by
+// `pallix <command> --from-run DIR/run.json`.
 
 #include <filesystem>
 #include <string>
@@ -18,6 +20,13 @@ namespace pallixcli {
 
 // The command of `pallix` that runs `mode`: "k", "calibrate", "sweep" or "run".
 const char* commandName(pallix::RunMode mode);
+
+// The options of run.json holding the integrals of a weighting that an earlier run gave
+// (WeightingFunction: reference, relative, attenuated), and the note of why the file
+// was not used.
+inline constexpr const char* kRecordedWeightingIntegrals[3] = {"weightingReferenceIntegral", "weightingRelativePhiRho",
+                                                               "weightingIntegral"};
+inline constexpr const char* kRecordedWeightingNote = "weightingNote";
 
 // What a run record keeps of the run besides its result and settings.
 struct RunFolderNotes {

@@ -5,7 +5,8 @@
 // loaded, the run computes the weighting from its table for the run's c; when it did
 // not, the run goes on with the weighting of the host's earlier beta runs, and says so
 // (the failed load's message, as a note); with no usable weighting either way the beta
-// channel is refused.
+// channel is refused. A host that read no file (WeightingLoad::NotRead) hands the run the
+// weighting of an earlier run, which it then uses without a note.
 
 #include <filesystem>
 #include <optional>

@@ -247,6 +247,7 @@ void saveWeighting(const std::filesystem::path& file, const WeightingTable& tabl
 std::string weightingLoadMessage(WeightingLoad result) {
   switch (result) {
     case WeightingLoad::Loaded:
+    case WeightingLoad::NotRead:
       return "";
     case WeightingLoad::FileNotFound:
       return kWeightingFileNotFoundMessage;
@@ -287,6 +288,15 @@ void WeightingFunction::computeNewWeighting(const WeightingTable& table, const C
     attenuated[i] = table.weighting[i] * std::exp(-control.c * 0.01 * (r[0] + r[1]));
   }
   weightingIntegral_ = integrate(x, attenuated);
+}
+
+WeightingFunction WeightingFunction::fromIntegrals(double weightingReferenceIntegral, double relativePhiRho,
+                                                   double weightingIntegral) {
+  WeightingFunction weighting;
+  weighting.weightingReferenceIntegral_ = weightingReferenceIntegral;
+  weighting.relativePhiRho_ = relativePhiRho;
+  weighting.weightingIntegral_ = weightingIntegral;
+  return weighting;
 }
 
 bool WeightingFunction::isUsable() const { return weightingIntegral_ > 0.0 && std::isfinite(weightingIntegral_); }

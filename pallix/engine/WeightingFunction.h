@@ -77,7 +77,9 @@ std::string formatWeightingTable(const WeightingTable& table);
 // Writes the weighting file, complete or not at all; raises FileWriteError on failure.
 void saveWeighting(const std::filesystem::path& file, const WeightingTable& table);
 
-enum class WeightingLoad { Loaded, FileNotFound, ReadError };
+// NotRead: the host read no file but hands the run the weighting of an earlier run
+// (a repeated run that recorded it).
+enum class WeightingLoad { Loaded, FileNotFound, ReadError, NotRead };
 
 // Reads and parses the weighting file: Loaded with `table` filled, or the reason it was
 // not (then `table` is left as it was); a file larger than kMaxTextFileBytes is a
@@ -105,6 +107,10 @@ class WeightingFunction {
   // Integral over distance [m] of W attenuated by exp(-c (rs + rd)); 0 until the first
   // computation.
   double weightingIntegral() const { return weightingIntegral_; }
+
+  // The weighting with these three integrals, as an earlier computation gave them.
+  static WeightingFunction fromIntegrals(double weightingReferenceIntegral, double relativePhiRho,
+                                         double weightingIntegral);
 
   // Whether beta values can be formed: the attenuated integral is a positive number.
   bool isUsable() const;

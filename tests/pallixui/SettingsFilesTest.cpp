@@ -1,9 +1,11 @@
 // The files PallixWin32 shares with the command line: a settings file of `pallix k
 // --write-settings` read by "Open settings..." gives the record the command line uses, one
 // the window saves runs on the command line, a window run saved by "Save result folder..."
-// is repeated table for table, byte for byte, by `pallix <command> --from-run`; and every
+// is repeated table for table, byte for byte, by `pallix <command> --from-run` (k runs,
+// calibrations, runs and sweeps of either channel, also on an earlier run's weighting); and every
 // settings dialog's OK without an edit changes nothing, after start-up and after a file.
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <string>
 
 #include "RecordingPrompts.h"
@@ -34,9 +38,11 @@ namespace {
 using Item = PallixWin32::Item;
 using uisupport::fileText;
 
-// Runs the command line `pallix` with `arguments`; its exit status.
-int runPallix(const QStringList& arguments, QString* errors = nullptr) {
+// Runs the command line `pallix` with `arguments` (in `workingDirectory` when given); its
+// exit status.
+int runPallix(const QStringList& arguments, QString* errors = nullptr, const QString& workingDirectory = {}) {
   QProcess process;
+  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
   process.start(QStringLiteral(PALLIX_PROGRAM), arguments);
   if (!process.waitForFinished(300000)) return -1;
   if (errors != nullptr) *errors = QString::fromUtf8(process.readAllStandardError());
@@ -132,26 +138,66 @@ TEST_F(PallixSettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommand
   prompts.messages.clear();
   prompts.folderAnswers.clear();
 
+  const auto runToEnd = [this](Item item) {
+    QSignalSpy ended(&window, &PallixWin32::runEnded);
+    window.menuItem(item)->trigger();
+    const bool endedInTime = ended.wait(300000);
+    if (ProgressDialog* dialog = window.progressDialog()) dialog->okButton()->click();
+    return endedInTime;
+  };
+  const QString weighting = QString::fromStdString(window.weightingFile().string());
+  // Each run in turn (the k run gives the a channel its k, the calibration the beta
+  // channel its weighting file); the command line repeats each in a folder of its own,
+  // where no weighting file lies.
   const struct {
     const char* name;
     Item item;
     const char* command;
-  } runs[] = {{"k run", Item::EstimateK, "k"}, {"a channel run", Item::Run, "run"}};
+    std::function<void()> prepare;
+  } runs[] = {
+      {"k run", Item::EstimateK, "k", [] {}},
+      {"a channel run", Item::Run, "run", [] {}},
+      {"calibration", Item::BetaCalibration, "calibrate",
+       [this] {
+         window.settings().intervalDiffuser = 4.0;
+         window.betaCheckBox()->setChecked(true);
+       }},
+      {"run of both channels", Item::Run, "run", [] {}},
+      {"sweep of both channels", Item::Run, "sweep",
+       [this] {
+         window.settings().isBatchRun = true;  // as the batch run setting's OK
+       }},
+      // A beta run whose weighting file does not load goes on with the weighting of the
+      // last beta run, made for another c; the folder records that weighting.
+      {"beta run on the earlier weighting", Item::Run, "run",
+       [&] {
+         QFile::remove(weighting);
+         window.aCheckBox()->setChecked(false);
+         window.settings().c = 1.5;
+       }},
+      {"beta sweep on the earlier weighting", Item::Run, "sweep",
+       [this] {
+         window.settings().isBatchRun = true;
+         window.settings().c = 2.0;
+       }},
+  };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
-    QSignalSpy ended(&window, &PallixWin32::runEnded);
-    window.menuItem(r.item)->trigger();
-    ASSERT_TRUE(ended.wait(300000));
-    if (ProgressDialog* dialog = window.progressDialog()) dialog->okButton()->click();
-    const QString saved = folder.filePath(QStringLiteral("window-") + r.command);
+    r.prepare();
+    ASSERT_TRUE(runToEnd(r.item));
+    prompts.messages.clear();  // the note of a weighting file that did not load
+    const QString name = QString::fromUtf8(r.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString saved = folder.filePath(QStringLiteral("window-") + name);
     prompts.folderAnswers = {saved};
     window.menuItem(Item::SaveResultFolder)->trigger();
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join('\n').toStdString();
     EXPECT_EQ(prompts.folderRequests.back().title, QStringLiteral("Save  Result  Folder"));
-    const QString again = folder.filePath(QStringLiteral("again-") + r.command);
+    const QString elsewhere = folder.filePath(QStringLiteral("cli-") + name);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString again = QDir(elsewhere).filePath(QStringLiteral("again"));
     QString errors;
     ASSERT_EQ(runPallix({r.command, "--from-run", QDir(saved).filePath("run.json"), "--out", again, "--quiet"},
-                        &errors),
+                        &errors, elsewhere),
               0)
         << errors.toStdString();
     const QStringList tables = QDir(saved).entryList({"*.tsv"}, QDir::Files);
@@ -161,7 +207,23 @@ TEST_F(PallixSettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommand
       EXPECT_EQ(fileText(QDir(saved).filePath(table)), fileText(QDir(again).filePath(table))) << table.toStdString();
     EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "pallix", r.command, {}).seed,
               kSeed);
+    if (QFile::exists(QDir(saved).filePath("batchResult.txt"))) {
+      EXPECT_EQ(fileText(QDir(saved).filePath("batchResult.txt")), fileText(QDir(again).filePath("batchResult.txt")));
+    }
   }
+  EXPECT_FALSE(QFile::exists(weighting)) << "the last runs had no weighting file";
+
+  // A recorded weighting that cannot form beta is refused, naming it.
+  const QString record = QDir(folder.filePath(QStringLiteral("window-beta-sweep-on-the-earlier-weighting")))
+                             .filePath(QStringLiteral("run.json"));
+  std::string text = fileText(record);
+  text = std::regex_replace(text, std::regex("\"weightingIntegral\": [^,\n}]+"), "\"weightingIntegral\": 0");
+  const QString broken = folder.filePath(QStringLiteral("broken-run.json"));
+  std::ofstream(broken.toStdString()) << text;
+  QString errors;
+  EXPECT_EQ(runPallix({"sweep", "--from-run", broken, "--quiet"}, &errors, folder.path()), 1);
+  EXPECT_TRUE(errors.contains(QStringLiteral("the recorded weighting integral 0.0 is not a number above 0")))
+      << errors.toStdString();
 }
 
 TEST_F(PallixSettingsFiles, EveryDialogsOkWithoutAnEditChangesNothing) {
