@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -388,10 +390,17 @@ void PallixWin32::launch() {
   }
 
   // The fields of the channels about to run are emptied; a cancelled run leaves them so.
-  if (medium) {
+  // A sweep empties the beta field when its beta part begins (onProgress).
+  if (mode == pallix::RunMode::Single) {
     if (settings.channelA) aField_->clear();
     if (settings.channelBeta) betaField_->clear();
+  } else if (mode == pallix::RunMode::Sweep) {
+    if (settings.channelA)
+      aField_->clear();
+    else
+      betaField_->clear();
   }
+  sweepStepsDone_ = 0;
   *hooks_.err << "seed: " << settings.seed << std::endl;
   running_ = settings;
   runningWeightingTable_ = medium && settings.channelBeta && request.weighting.load == pallix::WeightingLoad::Loaded
@@ -411,6 +420,14 @@ void PallixWin32::launch() {
 
 void PallixWin32::onProgress(int value) {
   if (dlg_) dlg_->setProgress(value);
+  // A sweep reports once per step (w0 value and channel, the a channel's steps first).
+  if (running_ && pallix::chooseRunMode(running_->control) == pallix::RunMode::Sweep) {
+    ++sweepStepsDone_;
+    const pallix::Control& c = running_->control;
+    if (running_->channelA && running_->channelBeta &&
+        sweepStepsDone_ == pallix::valueCount(c.startw0, c.endw0, c.intervalw0))
+      betaField_->clear();
+  }
 }
 
 void PallixWin32::writeFile(const std::function<void()>& write, const QString& what) {
@@ -488,6 +505,16 @@ void PallixWin32::closeProgress() {
 }
 
 void PallixWin32::onStopped() {
+  // A cancelled sweep leaves w0 at the value of the step it had begun (and stays armed).
+  if (running_ && pallix::chooseRunMode(running_->control) == pallix::RunMode::Sweep) {
+    const pallix::Control& c = running_->control;
+    const std::int64_t n = pallix::valueCount(c.startw0, c.endw0, c.intervalw0);
+    if (n > 0) {
+      const std::int64_t steps = (running_->channelA && running_->channelBeta ? 2 : 1) * n;
+      const std::int64_t step = std::min(sweepStepsDone_, steps - 1);
+      control_.w0 = pallix::seriesValue(c.startw0, c.endw0, c.intervalw0, step % n);
+    }
+  }
   running_.reset();
   closeProgress();
   emit runEnded();

@@ -51,9 +51,12 @@ class UserPrompts;
 // the channels, k, the weighting input and a copy of the medium) on a worker thread
 // (RunController) and opens a new ProgressDialog; the run reports only through queued
 // signals carrying values. Cancel sets the run's stop request; the dialog closes when the
-// run has stopped, and a cancelled run leaves the fields and files as they were. After a
-// normal end the dialog stays at 100 % until OK. A run command while a run is in progress
-// is refused with a message.
+// run has stopped. A cancelled run writes no file and leaves empty the result fields it
+// had emptied: a single run empties the fields of its channels as it starts, a sweep the
+// field of each channel as that channel's part begins (the a part first); a cancelled k
+// run leaves the k field as it was, and a cancelled sweep stays armed with w0 at the value
+// of the step it had begun. After a normal end the dialog stays at 100 % until OK. A run
+// command while a run is in progress is refused with a message.
 //
 // The window writes the files of completed runs, complete or not at all, in its file
 // folder (the working directory by default): a calibration's "weighting.txt", a sweep's
@@ -194,6 +197,7 @@ class PallixWin32 : public QMainWindow {
   std::optional<pallix::RunResult> lastResult_;
   std::optional<pallix::RunSettings> lastRunSettings_;
   std::optional<pallix::RunSettings> running_;  // the snapshot of the run in progress
+  std::int64_t sweepStepsDone_ = 0;              // steps of the sweep in progress that completed
   std::string runningWeightingTable_;           // the weighting table the run in progress read
   std::string lastWeightingTable_;              // the one the last completed run read
   std::chrono::system_clock::time_point runningStarted_, lastStarted_;

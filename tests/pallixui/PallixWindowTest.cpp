@@ -32,6 +32,7 @@
 
 #include "RecordingPrompts.h"
 #include "pallix/engine/BatchResult.h"
+#include "pallix/engine/RunPlan.h"
 #include "pallix/engine/RunReport.h"
 #include "pallix/engine/RunSettings.h"
 #include "pallix/engine/RunValidation.h"
@@ -670,21 +671,56 @@ TEST_F(MainWindow, RunStartsASweepWhileOneIsArmed) {
   EXPECT_TRUE(std::filesystem::exists(window.batchResultFile()));
 }
 
-TEST_F(MainWindow, ACancelledSweepWritesNoFileAndStaysArmed) {
+// Cancel during a sweep: no batch result file, the sweep stays armed, w0 is left at the
+// value of the step begun, and the field of a channel is empty once its part had begun
+// (the a part first); the other keeps what it showed.
+TEST_F(MainWindow, ACancelledSweepWritesNoFileStaysArmedAndEmptiesTheFieldsOfTheChannelsBegun) {
+  calibrate();
   window.kField()->setText(QStringLiteral("0.02"));
-  window.settings().isBatchRun = true;
-  window.settings().Nphoton = 600'000;
-  QSignalSpy ended(&window, &PallixWin32::runEnded);
-  click(Tool::BatchRun);
-  ASSERT_TRUE(window.isRunning());
-  QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= 11, 300000);
-  QTest::mouseClick(window.progressDialog()->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(ended.wait(60000));
-  EXPECT_FALSE(std::filesystem::exists(window.batchResultFile()));
-  EXPECT_TRUE(window.settings().isBatchRun);
-  EXPECT_DOUBLE_EQ(window.settings().w0, 0.7);
-  EXPECT_TRUE(window.sweepPlot()->isEmpty());
-  EXPECT_FALSE(window.menuItem(Item::SweepPlot)->isEnabled());
+  window.betaCheckBox()->setChecked(true);
+  ASSERT_TRUE(runToEnd(Item::Run));
+  closeProgress();
+  ASSERT_FALSE(window.aField()->isEmpty());
+  ASSERT_FALSE(window.betaField()->isEmpty());
+  const QString betaShown = window.betaField()->text();
+
+  // Both channels over w0 = 0.4, 0.5, 0.6: the a part's three steps, then the beta part's.
+  window.settings().startw0 = 0.4;
+  window.settings().endw0 = 0.6;
+  window.settings().intervalw0 = 0.1;
+  window.settings().Nphoton = 400'000;
+  const struct {
+    const char* what;
+    int cancelAt;  // progress value to wait for before Cancel (16 per step)
+    bool betaBegun;
+  } cases[] = {{"at once: in the a part", 0, false}, {"after the a part and a beta step", 64, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.settings().isBatchRun = true;
+    QSignalSpy ended(&window, &PallixWin32::runEnded);
+    click(Tool::BatchRun);
+    ASSERT_TRUE(window.isRunning());
+    QSignalSpy moved(window.progressDialog()->progressBar(), &QProgressBar::valueChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= c.cancelAt, 300000);
+    QTest::mouseClick(window.progressDialog()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_FALSE(window.lastResult() && std::get_if<pallix::SweepResult>(&*window.lastResult()))
+        << "the sweep ended before Cancel took effect";
+    const int stepsDone = moved.isEmpty() ? 0 : moved.last().at(0).toInt() / 16;
+    ASSERT_EQ(stepsDone >= 3, c.betaBegun) << stepsDone << " steps done";
+
+    EXPECT_FALSE(std::filesystem::exists(window.batchResultFile()));
+    EXPECT_TRUE(window.settings().isBatchRun);
+    EXPECT_DOUBLE_EQ(window.settings().w0, pallix::seriesValue(0.4, 0.6, 0.1, stepsDone % 3));
+    EXPECT_TRUE(window.aField()->isEmpty());
+    if (c.betaBegun) {
+      EXPECT_TRUE(window.betaField()->isEmpty());
+    } else {
+      EXPECT_EQ(window.betaField()->text(), betaShown);
+    }
+    EXPECT_TRUE(window.sweepPlot()->isEmpty());
+    EXPECT_FALSE(window.menuItem(Item::SweepPlot)->isEnabled());
+  }
 }
 
 // A file that cannot be written is reported, and nothing is left half written.
