@@ -59,24 +59,25 @@ namespace detail {
 class LineQueue {
  public:
   explicit LineQueue(std::mutex& mutex) : mutex_(mutex) {}
-  console::LineSink sinkFor(int channel) {
-    return [this, channel](std::string_view line) {
+  LineSink sinkFor(SinkKind kind) {
+    return [this, kind](std::string_view line) {
       const std::lock_guard<std::mutex> lock(mutex_);
-      lines_.emplace_back(channel, std::string(line));
+      lines_.emplace_back(kind, std::string(line));
     };
   }
+  // The sinks of a team thread.
+  RunSinks sinks() { return {sinkFor(SinkKind::Message), sinkFor(SinkKind::Warning), sinkFor(SinkKind::Trace)}; }
   // Takes the lines written so far; call with the mutex held.
-  std::deque<std::pair<int, std::string>> take() { return std::exchange(lines_, {}); }
+  std::deque<std::pair<SinkKind, std::string>> take() { return std::exchange(lines_, {}); }
 
  private:
   std::mutex& mutex_;
-  std::deque<std::pair<int, std::string>> lines_;
+  std::deque<std::pair<SinkKind, std::string>> lines_;
 };
 
-inline void deliver(const console::Sinks& sinks, std::deque<std::pair<int, std::string>>& lines) {
-  for (const auto& [channel, line] : lines) {
-    const console::LineSink& sink = channel == 0 ? sinks.out : channel == 1 ? sinks.message : sinks.trace;
-    if (sink) sink(line);
+inline void deliver(const RunSinks& sinks, std::deque<std::pair<SinkKind, std::string>>& lines) {
+  for (const auto& [kind, line] : lines) {
+    if (const LineSink& sink = sinks[kind]) sink(line);
   }
   lines.clear();
 }
@@ -86,7 +87,7 @@ inline void deliver(const console::Sinks& sinks, std::deque<std::pair<int, std::
 template <class Work, class Merge>
 void runChunks(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge) {
   using Result = std::invoke_result_t<const Work&, std::int64_t>;
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const int threads = teamSize(context.threads);
   // Lines written by `merge`, or by `work` on this thread, go straight to the sinks.
   const console::ThreadSinks route(sinks);
@@ -111,7 +112,7 @@ void runChunks(std::int64_t count, const RunContext& context, const Work& work, 
   std::exception_ptr failure;
   std::int64_t failedChunk = count;
   detail::LineQueue queue(mutex);
-  const console::Sinks teamSinks{queue.sinkFor(0), queue.sinkFor(1), queue.sinkFor(2)};
+  const RunSinks teamSinks = queue.sinks();
 
   const auto teamLoop = [&] {
     const console::ThreadSinks teamRoute(teamSinks);

@@ -12,7 +12,7 @@ std::mutex& consoleMutex() {
 }
 std::ostream* outStream = &std::cout;
 std::ostream* messageStream = &std::cerr;
-thread_local const Sinks* threadSinks = nullptr;
+thread_local const RunSinks* threadSinks = nullptr;
 
 void writeLine(std::ostream* stream, std::string_view line) {
   std::lock_guard<std::mutex> lock(consoleMutex());
@@ -27,12 +27,12 @@ void toSink(const LineSink& sink, std::string_view line) {
 }  // namespace
 
 void out(std::string_view line) {
-  if (threadSinks != nullptr) return toSink(threadSinks->out, line);
+  if (threadSinks != nullptr) return toSink(threadSinks->message, line);
   writeLine(outStream, line);
 }
 
 void message(std::string_view line) {
-  if (threadSinks != nullptr) return toSink(threadSinks->message, line);
+  if (threadSinks != nullptr) return toSink(threadSinks->warning, line);
   writeLine(messageStream, line);
 }
 
@@ -41,7 +41,7 @@ void trace(std::string_view line) {
   writeLine(outStream, line);
 }
 
-ThreadSinks::ThreadSinks(const Sinks& sinks) : previous_(threadSinks) { threadSinks = &sinks; }
+ThreadSinks::ThreadSinks(const RunSinks& sinks) : previous_(threadSinks) { threadSinks = &sinks; }
 
 ThreadSinks::~ThreadSinks() { threadSinks = previous_; }
 

@@ -19,10 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "shared/LineSink.h"
+
 namespace console {
 
-// Receives one line, without its line end.
-using LineSink = std::function<void(std::string_view)>;
+using ::LineSink;
 
 // Writes `line` and a line end to the output channel.
 void out(std::string_view line);
@@ -31,25 +32,18 @@ void message(std::string_view line);
 // Writes `line` and a line end to the trace channel.
 void trace(std::string_view line);
 
-// Where the lines of one thread go while a run uses it. A channel without a sink drops
-// its lines.
-struct Sinks {
-  LineSink out;
-  LineSink message;
-  LineSink trace;
-};
-
-// Routes the calling thread's lines to `sinks` while it lives (the routing before it
-// comes back afterwards). `sinks` must outlive it.
+// Routes the calling thread's lines to `sinks` while it lives (out to sinks.message,
+// message to sinks.warning, trace to sinks.trace; the routing before it comes back
+// afterwards). `sinks` must outlive it.
 class ThreadSinks {
  public:
-  explicit ThreadSinks(const Sinks& sinks);
+  explicit ThreadSinks(const RunSinks& sinks);
   ~ThreadSinks();
   ThreadSinks(const ThreadSinks&) = delete;
   ThreadSinks& operator=(const ThreadSinks&) = delete;
 
  private:
-  const Sinks* previous_;
+  const RunSinks* previous_;
 };
 
 // Redirects the process-wide channels while it lives; the previous streams come back

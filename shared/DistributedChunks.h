@@ -44,7 +44,7 @@
 namespace chunks {
 namespace detail {
 
-using Lines = std::deque<std::pair<int, std::string>>;
+using Lines = std::deque<std::pair<SinkKind, std::string>>;
 
 // The results of a block of consecutive chunks, in order, and the lines they wrote.
 template <class Result>
@@ -69,10 +69,9 @@ auto traceBlock(std::int64_t first, std::int64_t n, const RunContext& context, c
   RunContext local;
   local.stop = context.stop;
   local.threads = context.threads;
-  // The channels of console::Sinks: 0 out, 1 message, 2 trace (RunContext::sinks()).
-  local.message = [&block](std::string_view line) { block.lines.emplace_back(0, std::string(line)); };
-  local.warning = [&block](std::string_view line) { block.lines.emplace_back(1, std::string(line)); };
-  local.trace = [&block](std::string_view line) { block.lines.emplace_back(2, std::string(line)); };
+  local.message = [&block](std::string_view line) { block.lines.emplace_back(SinkKind::Message, std::string(line)); };
+  local.warning = [&block](std::string_view line) { block.lines.emplace_back(SinkKind::Warning, std::string(line)); };
+  local.trace = [&block](std::string_view line) { block.lines.emplace_back(SinkKind::Trace, std::string(line)); };
   runChunks(
       n, local, [&](std::int64_t i) { return work(first + i); },
       [&block](std::int64_t, Result&& result) { block.results.push_back(std::move(result)); });
@@ -81,8 +80,8 @@ auto traceBlock(std::int64_t first, std::int64_t n, const RunContext& context, c
 
 inline void encodeLines(const Lines& lines, bytes::ByteWriter& out) {
   out.put(static_cast<std::uint64_t>(lines.size()));
-  for (const auto& [channel, line] : lines) {
-    out.put(static_cast<std::int32_t>(channel));
+  for (const auto& [kind, line] : lines) {
+    out.put(static_cast<std::int32_t>(kind));
     out.putString(line);
   }
 }
@@ -91,8 +90,9 @@ inline Lines decodeLines(bytes::ByteReader& in) {
   Lines lines;
   const auto n = in.get<std::uint64_t>();
   for (std::uint64_t i = 0; i < n; ++i) {
-    const auto channel = in.get<std::int32_t>();
-    lines.emplace_back(channel, in.getString());
+    const auto kind = in.get<std::int32_t>();
+    if (kind < 0 || kind > static_cast<std::int32_t>(SinkKind::Trace)) throw std::runtime_error("chunk data: a line of an unknown sink kind");
+    lines.emplace_back(static_cast<SinkKind>(kind), in.getString());
   }
   return lines;
 }
@@ -101,7 +101,7 @@ template <class Work, class Merge, class Codec>
 void coordinate(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge,
                 const Codec& codec, ChunkDistribution& distribution) {
   using Result = std::invoke_result_t<const Work&, std::int64_t>;
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   const int ranks = distribution.ranks();
   const std::int64_t window =

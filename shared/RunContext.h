@@ -25,7 +25,7 @@
 #include <stop_token>
 #include <string_view>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 
 namespace chunks {
 class ChunkDistribution;
@@ -34,9 +34,9 @@ class ChunkDistribution;
 struct RunContext {
   std::function<void(std::int64_t done, std::int64_t total)> progress;
   std::stop_token stop;
-  console::LineSink warning;
-  console::LineSink message;
-  console::LineSink trace;
+  LineSink warning;
+  LineSink message;
+  LineSink trace;
   int threads = 0;
   chunks::ChunkDistribution* distribution = nullptr;
 
@@ -50,9 +50,7 @@ struct RunContext {
   void note(std::string_view line) const {
     if (message) message(line);
   }
-  // The console routing of the run's threads: library messages to `warning`, output
-  // lines to `message`, the trace to `trace`.
-  console::Sinks sinks() const { return {message, warning, trace}; }
+  RunSinks sinks() const { return {message, warning, trace}; }
 };
 
 // A run ended early because its host asked it to stop.

@@ -158,7 +158,7 @@ std::string commandLineWording(std::string message) {
 // Runs `request` with the bar; Ctrl-C stops it. Returns the result of a completed run;
 // raises cli::Interrupted or cli::CommandFailure otherwise.
 RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgress& bar,
-                          const console::LineSink& warning, std::vector<std::string>& notes) {
+                          const LineSink& warning, std::vector<std::string>& notes) {
   std::stop_source stop;
   RunContext context;
   context.progress = [&bar](std::int64_t done, std::int64_t) { bar.update(static_cast<int>(done), 100); };
@@ -276,7 +276,7 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
   // first.
   std::optional<cli::RunProgress> bar;
   std::vector<std::string> warnings;
-  const console::LineSink warning = [&bar, &warnings](std::string_view line) {
+  const LineSink warning = [&bar, &warnings](std::string_view line) {
     warnings.emplace_back(line);
     (bar ? bar->messageStream() : std::cerr) << line << '\n';
   };

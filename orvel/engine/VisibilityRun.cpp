@@ -82,7 +82,7 @@ void VisibilityRun::initializeBackMC() {
   results_.reset();
   scene_.reset();
   // Warnings of the set-up go to the host's warning sink.
-  const console::Sinks sinks = context_.sinks();
+  const RunSinks sinks = context_.sinks();
   const console::ThreadSinks route(sinks);
   scene_ = std::make_unique<VisibilityScene>(control_, seed_, path_);
   lambertianTest_ = scene_->getLambertianSetup();

@@ -20,7 +20,7 @@
 namespace pallix {
 
 CalibrationResult runCalibration(const RunSettings& settings, const RunContext& context) {
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   if (const auto refusal = checkCalibration(settings)) throw RunRefused(*refusal);
 

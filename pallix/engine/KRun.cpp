@@ -14,7 +14,7 @@
 namespace pallix {
 
 KResult runK(const RunSettings& settings, const RunContext& context) {
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   if (const auto refusal = checkKRun(settings)) throw RunRefused(*refusal);
 

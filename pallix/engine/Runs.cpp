@@ -6,7 +6,7 @@
 namespace pallix {
 
 std::optional<std::string> checkRun(RunRequest& request, const RunContext& context) {
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   const RunMode mode = chooseRunMode(request.settings.control);
   switch (mode) {

@@ -28,7 +28,7 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& weighting,
                           const RunContext& context, HomogeneousWater water) {
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   if (const auto refusal = checkMediumRun(RunMode::Single, settings, weighting, water))
     throw RunRefused(*refusal);

@@ -16,7 +16,7 @@ namespace pallix {
 
 SweepResult runSweep(const RunSettings& settings, const WeightingInput& weighting, const RunContext& context,
                      HomogeneousWater water) {
-  const console::Sinks sinks = context.sinks();
+  const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   if (const auto refusal = checkMediumRun(RunMode::Sweep, settings, weighting, water))
     throw RunRefused(*refusal);
