@@ -32,7 +32,7 @@ RunResult performRun(const RunRequest& request, const RunContext& context) {
     case RunMode::Single:
       break;
   }
-  return runSingle(request.settings, request.weighting, context, request.water);
+  return runSingle(request.settings, request.weighting, context, request.water, request.aChannelDone);
 }
 
 }  // namespace pallix

@@ -25,6 +25,8 @@
 // context.warning, notes for the user (a weighting file that did not load) to
 // context.message. The host decides what to show and which files to write.
 
+#include <functional>
+
 #include "pallix/engine/BetaWeighting.h"
 #include "pallix/engine/HomogeneousWater.h"
 #include "pallix/engine/RunResults.h"
@@ -39,8 +41,11 @@ CalibrationResult runCalibration(const RunSettings& settings, const RunContext& 
 
 // `weighting`: what the beta channel forms beta with (BetaWeighting.h). `water`: the
 // medium to start from; a sampling table it holds is reused when it fits the settings.
+// `aChannelDone`, when given, receives the a channel's result as soon as its chunks are
+// done, before the beta channel's begin (on the calling thread).
 SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& weighting,
-                          const RunContext& context, HomogeneousWater water = {});
+                          const RunContext& context, HomogeneousWater water = {},
+                          const std::function<void(const AChannelResult&)>& aChannelDone = {});
 
 SweepResult runSweep(const RunSettings& settings, const WeightingInput& weighting, const RunContext& context,
                      HomogeneousWater water = {});
@@ -50,6 +55,8 @@ struct RunRequest {
   RunSettings settings;
   WeightingInput weighting;  // beta channel of single runs and sweeps
   HomogeneousWater water;    // medium to start from (single runs and sweeps)
+  // A single run's a-channel result as soon as it is known (runSingle); may be empty.
+  std::function<void(const AChannelResult&)> aChannelDone;
 };
 
 // The check of the mode the settings choose; prepares `request.water` for the run.

@@ -27,7 +27,8 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 }  // namespace
 
 SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& weighting,
-                          const RunContext& context, HomogeneousWater water) {
+                          const RunContext& context, HomogeneousWater water,
+                          const std::function<void(const AChannelResult&)>& aChannelDone) {
   const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   if (const auto refusal = checkMediumRun(RunMode::Single, settings, weighting, water))
@@ -58,6 +59,7 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
         });
     const Attenuation attenuation = aChannelAttenuation(tally, N, *settings.k, c.aHeight);
     result.a = AChannelResult{attenuation.E, attenuation.K, N, tally.detector.getEventCount()};
+    if (aChannelDone) aChannelDone(*result.a);
   }
 
   if (plan.beta.chunks > 0) {

@@ -99,6 +99,7 @@ PallixWin32::PallixWin32(UserPrompts& prompts, QWidget* parent)
 
   runner_ = new RunController(this);
   connect(runner_, &RunController::progress, this, &PallixWin32::onProgress, Qt::QueuedConnection);
+  connect(runner_, &RunController::aChannelDone, this, &PallixWin32::onAChannelDone, Qt::QueuedConnection);
   connect(runner_, &RunController::finished, this, &PallixWin32::onFinished, Qt::QueuedConnection);
   connect(runner_, &RunController::stopped, this, &PallixWin32::onStopped, Qt::QueuedConnection);
   connect(runner_, &RunController::failed, this, &PallixWin32::onFailed, Qt::QueuedConnection);
@@ -417,6 +418,12 @@ void PallixWin32::launch() {
 }
 
 // --- What the run reports, on the window thread. ---
+
+void PallixWin32::onAChannelDone(const pallix::AChannelResult& a) {
+  // A single run shows the a channel's result before its beta chunks; it stays when the
+  // run is cancelled during them.
+  aField_->setLines(aFieldLines(a));
+}
 
 void PallixWin32::onProgress(int value) {
   if (dlg_) dlg_->setProgress(value);

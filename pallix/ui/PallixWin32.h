@@ -52,8 +52,9 @@ class UserPrompts;
 // (RunController) and opens a new ProgressDialog; the run reports only through queued
 // signals carrying values. Cancel sets the run's stop request; the dialog closes when the
 // run has stopped. A cancelled run writes no file and leaves empty the result fields it
-// had emptied: a single run empties the fields of its channels as it starts, a sweep the
-// field of each channel as that channel's part begins (the a part first); a cancelled k
+// had emptied: a single run empties the fields of its channels as it starts (and shows
+// the a result as soon as the a part is done, before the beta part), a sweep the field
+// of each channel as that channel's part begins (the a part first); a cancelled k
 // run leaves the k field as it was, and a cancelled sweep stays armed with w0 at the value
 // of the step it had begun. After a normal end the dialog stays at 100 % until OK. A run
 // command while a run is in progress is refused with a message.
@@ -179,6 +180,7 @@ class PallixWin32 : public QMainWindow {
   void message(const QString& text);
 
   void onProgress(int value);
+  void onAChannelDone(const pallix::AChannelResult& a);
   void onFinished(const pallix::RunResult& result);
   void onStopped();
   void onFailed(const QString& reason, bool refused);

@@ -16,6 +16,7 @@ QString text(std::string_view line) { return QString::fromUtf8(line.data(), stat
 
 RunController::RunController(QObject* parent) : QObject(parent) {
   qRegisterMetaType<pallix::RunResult>();
+  qRegisterMetaType<pallix::AChannelResult>();
   // Every end of a run clears the running mark before the window hears of it.
   connect(this, &RunController::finished, this, &RunController::markEnded, Qt::QueuedConnection);
   connect(this, &RunController::stopped, this, &RunController::markEnded, Qt::QueuedConnection);
@@ -33,6 +34,7 @@ bool RunController::start(pallix::RunRequest request) {
   if (running_) return false;
   if (thread_.joinable()) thread_.join();  // the last run's thread has ended its work
   running_ = true;
+  request.aChannelDone = [this](const pallix::AChannelResult& a) { emit aChannelDone(a); };
   thread_ = std::jthread(
       [this, request = std::move(request)](std::stop_token stop) { work(request, std::move(stop)); });
   return true;

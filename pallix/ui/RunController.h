@@ -11,6 +11,7 @@
 #include "pallix/engine/Runs.h"
 
 Q_DECLARE_METATYPE(pallix::RunResult)
+Q_DECLARE_METATYPE(pallix::AChannelResult)
 
 namespace pallixui {
 
@@ -40,6 +41,8 @@ class RunController : public QObject {
  signals:
   // The progress value 0..100 after a chunk, a calibration distance or a sweep step.
   void progress(int value);
+  // A single run's a channel is done (its beta channel, if any, comes next).
+  void aChannelDone(const pallix::AChannelResult& a);
   // The run completed with these results.
   void finished(const pallix::RunResult& result);
   // The run ended early on request; it changed nothing.

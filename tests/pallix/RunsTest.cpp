@@ -90,7 +90,7 @@ WeightingInput loadedWeighting(double value = 1.0) {
 }
 
 RunResult perform(const RunSettings& s, Recorder& rec, const WeightingInput& weighting = loadedWeighting()) {
-  return performRun({s, weighting, HomogeneousWater{}}, rec.context());
+  return performRun({s, weighting, HomogeneousWater{}, {}}, rec.context());
 }
 
 template <class Result>
@@ -463,7 +463,7 @@ TEST(Runs, RefusesSettingsWithoutMeaning) {
        loadedWeighting(0.0)},
   };
   for (const Case& c : cases) {
-    RunRequest request{c.settings, c.weighting, HomogeneousWater{}};
+    RunRequest request{c.settings, c.weighting, HomogeneousWater{}, {}};
     const auto refusal = checkRun(request);
     ASSERT_TRUE(refusal.has_value()) << c.what;
     EXPECT_NE(refusal->find(c.message), std::string::npos) << c.what << ": " << *refusal;

@@ -569,6 +569,34 @@ TEST_F(MainWindow, CancellingARunKeepsTheFieldsEmptyAndTheKFieldAsItWas) {
   EXPECT_TRUE(window.aField()->isEmpty()) << "cleared when the cancelled single run began";
 }
 
+// A run of both channels shows the a result once the a part is done; Cancel in the beta
+// part leaves it, with the beta field empty.
+TEST_F(MainWindow, CancellingARunOfBothChannelsInTheBetaPartKeepsTheAResult) {
+  calibrate();
+  window.kField()->setText(QStringLiteral("0.02"));
+  window.betaCheckBox()->setChecked(true);
+  ASSERT_TRUE(runToEnd(Item::Run));
+  closeProgress();
+  const QString betaBefore = window.betaField()->text();
+  ASSERT_FALSE(betaBefore.isEmpty());
+
+  window.settings().Nphoton = 1'000'000;
+  QSignalSpy ended(&window, &PallixWin32::runEnded);
+  trigger(Item::Run);
+  ASSERT_TRUE(window.isRunning());
+  EXPECT_TRUE(window.aField()->isEmpty()) << "emptied as the run starts";
+  EXPECT_TRUE(window.betaField()->isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= 51, 300000);  // a beta chunk done
+  ASSERT_TRUE(window.isRunning());
+  const QString aShown = window.aField()->text();
+  EXPECT_FALSE(aShown.isEmpty()) << "the a result before the beta part";
+  QTest::mouseClick(window.progressDialog()->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(ended.wait(60000));
+  ASSERT_EQ(std::get<pallix::SingleRunResult>(*window.lastResult()).a->photons, 4000) << "the run was cancelled";
+  EXPECT_EQ(window.aField()->text(), aShown);
+  EXPECT_TRUE(window.betaField()->isEmpty());
+}
+
 TEST_F(MainWindow, ASecondRunWhileOneIsInProgressIsRefused) {
   window.show();
   window.kField()->setText(QStringLiteral("0.02"));
