@@ -104,6 +104,17 @@ class MainWindow : public ::testing::Test, protected uisupport::RecordedOutside 
     closeProgress();
   }
 
+  // Calibrates, then runs both channels to the end, so that both result fields show values.
+  void fillBothFields() {
+    calibrate();
+    window.kField()->setText(QStringLiteral("0.02"));
+    window.betaCheckBox()->setChecked(true);
+    ASSERT_TRUE(runToEnd(Item::Run));
+    closeProgress();
+    ASSERT_FALSE(window.aField()->isEmpty());
+    ASSERT_FALSE(window.betaField()->isEmpty());
+  }
+
   void closeProgress() {
     if (ProgressDialog* dialog = window.progressDialog()) QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QTRY_VERIFY(window.findChildren<ProgressDialog*>().empty());
@@ -572,13 +583,7 @@ TEST_F(MainWindow, CancellingARunKeepsTheFieldsEmptyAndTheKFieldAsItWas) {
 // A run of both channels shows the a result once the a part is done; Cancel in the beta
 // part leaves it, with the beta field empty.
 TEST_F(MainWindow, CancellingARunOfBothChannelsInTheBetaPartKeepsTheAResult) {
-  calibrate();
-  window.kField()->setText(QStringLiteral("0.02"));
-  window.betaCheckBox()->setChecked(true);
-  ASSERT_TRUE(runToEnd(Item::Run));
-  closeProgress();
-  const QString betaBefore = window.betaField()->text();
-  ASSERT_FALSE(betaBefore.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(fillBothFields());
 
   window.settings().Nphoton = 1'000'000;
   QSignalSpy ended(&window, &PallixWin32::runEnded);
@@ -703,13 +708,7 @@ TEST_F(MainWindow, RunStartsASweepWhileOneIsArmed) {
 // value of the step begun, and the field of a channel is empty once its part had begun
 // (the a part first); the other keeps what it showed.
 TEST_F(MainWindow, ACancelledSweepWritesNoFileStaysArmedAndEmptiesTheFieldsOfTheChannelsBegun) {
-  calibrate();
-  window.kField()->setText(QStringLiteral("0.02"));
-  window.betaCheckBox()->setChecked(true);
-  ASSERT_TRUE(runToEnd(Item::Run));
-  closeProgress();
-  ASSERT_FALSE(window.aField()->isEmpty());
-  ASSERT_FALSE(window.betaField()->isEmpty());
+  ASSERT_NO_FATAL_FAILURE(fillBothFields());
   const QString betaShown = window.betaField()->text();
 
   // Both channels over w0 = 0.4, 0.5, 0.6: the a part's three steps, then the beta part's.
