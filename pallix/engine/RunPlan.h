@@ -66,7 +66,9 @@ SingleRunPlan planSingleRun(bool channelA, bool channelBeta, int betaRepetition,
 
 // Progress of a w0 sweep of `totalRuns` runs (the w0 count times the number of
 // selected channels): each completed run advances the bar by MAXIMUM / totalRuns (integer
-// division), a-runs first; `finish` then sets it to 100.
+// division), a-runs first; `finish` then sets it to 100. A sweep reports exactly once per
+// completed run, so that its host can tell the step in progress (PallixWin32 does, to
+// leave w0 at the value begun when the sweep is cancelled).
 inline int sweepProgress(std::int64_t runsDone, std::int64_t totalRuns) {
   return static_cast<int>(runsDone * (MAXIMUM / totalRuns));
 }
