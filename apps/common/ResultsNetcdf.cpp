@@ -402,14 +402,10 @@ NetcdfValue recordedValue(const RecordedValue& value) {
 
 }  // namespace
 
-NetcdfDataset resultsDataset(const std::vector<std::pair<std::string, std::string>>& tables, const RunRecord& record) {
-  Builder builder;
-  for (const auto& [file, text] : tables) addTable(builder, file, text);
-
-  std::vector<NetcdfAttribute>& attributes = builder.dataset.attributes;
+std::vector<NetcdfAttribute> runAttributes(const RunRecord& record) {
   const std::string command = commandLine(record);
   const std::string started = utcTimeText(record.started);
-  attributes = {
+  std::vector<NetcdfAttribute> attributes = {
       {"Conventions", std::string("CF-1.8")},
       {"title", record.program + " " + record.command + " results"},
       {"source", record.program + " " + version() + " (revision " + revision() + ")"},
@@ -427,6 +423,13 @@ NetcdfDataset resultsDataset(const std::vector<std::pair<std::string, std::strin
     attributes.push_back({"setting_" + nameText(value.name), recordedValue(value)});
   for (const RecordedValue& value : record.options)
     attributes.push_back({"option_" + nameText(value.name), recordedValue(value)});
+  return attributes;
+}
+
+NetcdfDataset resultsDataset(const std::vector<std::pair<std::string, std::string>>& tables, const RunRecord& record) {
+  Builder builder;
+  for (const auto& [file, text] : tables) addTable(builder, file, text);
+  builder.dataset.attributes = runAttributes(record);
   return builder.dataset;
 }
 

@@ -37,4 +37,9 @@ inline constexpr std::string_view kResultsNetcdfName = "results.nc";
 // not fit it.
 NetcdfDataset resultsDataset(const std::vector<std::pair<std::string, std::string>>& tables, const RunRecord& record);
 
+// The global attributes of a dataset of the run `record` describes, as above: the
+// conventions, title, program, version, revision, command line, start, seed, photon
+// counts, settings and options.
+std::vector<NetcdfAttribute> runAttributes(const RunRecord& record);
+
 }  // namespace cli

@@ -33,7 +33,8 @@ void addSettingsCommand(CLI::App& app, const std::string& program, std::function
 
 std::string rangeText(const SettingListing& setting) {
   if (setting.type == "boolean") return "true or false";
-  if (setting.type == "text") return "one line";
+  if (setting.type == "text")
+    return setting.range == nullptr ? "one line" : "each " + setting.range->text() + ", separated by commas";
   if (setting.range == nullptr) return "a finite number";
   const SettingRange& r = *setting.range;
   if (r.integer && r.high == r.low + 1) return numtext::formatI(static_cast<long long>(r.low)) + " or " +

@@ -26,7 +26,7 @@ struct SettingListing {
   std::string type;          // "integer", "number", "boolean" or "text"
   std::string defaultText;   // as a settings file holds it
   std::string unit;          // "" when it has none
-  const SettingRange* range; // null for a switch or a text
+  const SettingRange* range; // null for a switch or a text; for a text, the range of each of its list
   std::string meaning;
 };
 

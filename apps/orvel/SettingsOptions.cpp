@@ -26,7 +26,12 @@ StartingSettings settingsFrom(const SettingsOptions& options) {
   Control& control = start.control;
   if (!options.fromRun.empty()) {
     std::vector<std::string> names;
-    for (const cli::RecordedValue& value : recordedSettings(Control{})) names.push_back(value.name);
+    // The camera's settings matter to `orvel image` alone: records of other commands made
+    // before they existed are whole without them.
+    for (const cli::RecordedValue& value : recordedSettings(Control{})) {
+      if (options.command != "image" && value.name.rfind("image", 0) == 0) continue;
+      names.push_back(value.name);
+    }
     const cli::RecordedRun recorded = cli::readRunRecord(options.fromRun, "orvel", options.command, names);
     for (const auto& [name, value] : recorded.settings) {
       try {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "orvel/engine/ImageDistances.h"
 #include "orvel/engine/SettingRanges.h"
 #include "shared/ClosestName.h"
 #include "shared/NumberText.h"
@@ -85,6 +86,10 @@ const std::vector<Entry>& entries() {
       {"isCorrelatedSampling", &Control::isCorrelatedSampling, true},
       {"isSunConeAveraged", &Control::isSunConeAveraged, true},
       {"contrastThreshold", &Control::contrastThreshold, true},
+      {"imageDistances", &Control::imageDistances, true},
+      {"imagePixels", &Control::imagePixels, true},
+      {"imageFieldOfView", &Control::imageFieldOfView, true},
+      {"imagePhotons", &Control::imagePhotons, true},
   };
   return table;
 }
@@ -165,6 +170,9 @@ std::string parseText(const Entry& entry, std::string_view value) {
   if (value.find_first_of("\r\n") != std::string_view::npos) refuse(entry.name, value, "must be one line");
   if (value.size() > kMaxTextLineLength) {
     refuse(entry.name, value.substr(0, 40), "... is longer than " + std::to_string(kMaxTextLineLength) + " characters");
+  }
+  if (entry.name == "imageDistances") {
+    if (auto refusal = imageDistancesRefusal(value)) throw SettingError(*refusal);
   }
   return std::string(value);
 }

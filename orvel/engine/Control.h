@@ -127,6 +127,16 @@ struct Control {
   // measure of C_back = |L_t - L_b| / (L_t + L_b) = C_w / (2 + C_w).
   double contrastThreshold = 0.01;
 
+  // --- The camera's view (orvel image, ImageRun.h). ---
+  // A camera on the line of sight at each of these distances from the target (optical
+  // depths, written "1,2,4"), seeing a square image of imagePixels x imagePixels
+  // pixels over the full field of view imageFieldOfView [degree]; every pixel a
+  // backward radiance sensor of its own direction with imagePhotons photons per pass.
+  std::string imageDistances = "1,2,4";
+  int imagePixels = 64;
+  double imageFieldOfView = 100.0;
+  int imagePhotons = 2000;
+
   bool operator==(const Control&) const = default;
 
   // --- Photon trace (console trace channel). ---

@@ -65,6 +65,11 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"contrastThreshold", "",
        "C_back at which the target is lost, giving the visibility range; 0.01 is the liminal contrast of daylight "
        "vision (Blackwell; used by Duntley for seeing under water), a Weber contrast (L_t - L_b) / L_b of 0.02"},
+      {"imageDistances", "optical depth",
+       "orvel image: distances of the camera from the target along the line of sight, separated by commas"},
+      {"imagePixels", "pixels", "orvel image: pixels per side of the square image"},
+      {"imageFieldOfView", "degree", "orvel image: full field of view across the image"},
+      {"imagePhotons", "photons", "orvel image: photons traced backwards from each pixel in each pass"},
   };
   return catalogue;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <variant>
 
+#include "orvel/engine/ImageDistances.h"
 #include "shared/NumberText.h"
 #include "shared/SettingRangeTable.h"
 #include "shared/SharedSettingRanges.h"
@@ -63,6 +64,9 @@ const RangeTable& table() {
         count("nSPFdisplayAngles", &Control::nSPFdisplayAngles, 2, 100000),
         real("initialForwardScat", &Control::initialForwardScat, 0, 0.9),
         real("contrastThreshold", &Control::contrastThreshold, 0, 1, true, true),
+        count("imagePixels", &Control::imagePixels, 1, 1024),
+        real("imageFieldOfView", &Control::imageFieldOfView, 0, 170, true),
+        count("imagePhotons", &Control::imagePhotons, 1),
     });
     return entries;
   }());
@@ -73,7 +77,10 @@ const RangeTable& table() {
 
 const std::vector<SettingRange>& settingRanges() { return table().ranges(); }
 
-const SettingRange* settingRange(std::string_view name) { return table().find(name); }
+const SettingRange* settingRange(std::string_view name) {
+  if (name == kImageDistanceRange.name) return &kImageDistanceRange;
+  return table().find(name);
+}
 
 std::optional<std::string> checkSettingRange(std::string_view name, double value, std::string_view shown) {
   const SettingRange* range = settingRange(name);
@@ -86,8 +93,10 @@ std::optional<std::string> checkSettingRange(std::string_view name, double value
 }
 
 std::optional<std::string> checkSettingRanges(const Control& control) {
-  return table().firstRefusal(control,
-                              [](std::string_view name, double value) { return checkSettingRange(name, value); });
+  if (auto refusal = table().firstRefusal(
+          control, [](std::string_view name, double value) { return checkSettingRange(name, value); }))
+    return refusal;
+  return imageDistancesRefusal(control.imageDistances);
 }
 
 }  // namespace orvel

@@ -27,6 +27,9 @@
 //     sensor dialog's check), collimationTolerance and testAngle in (0, 90]
 //   wavelength 350 to 800 nm (the pure-water table); cardioidalCoeff at least -1,
 //     cardioidalTotalEd above 0; aWater, bWater at least 0
+//   the camera: imagePixels 1 to 1024 per side, imageFieldOfView in (0, 170] degrees,
+//     imagePhotons at least 1, and each of the imageDistances above 0 optical depths
+//     (ImageDistances.h: the range settingRange("imageDistances") gives is that of each)
 
 #include <optional>
 #include <string>

@@ -28,6 +28,7 @@
 #include "orvel/engine/VisibilityRange.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/ui/Debugging.h"
+#include "orvel/ui/ImageWindow.h"
 #include "orvel/ui/EnvironmentSettingDialog.h"
 #include "orvel/ui/MCdoneDialog.h"
 #include "orvel/ui/PhaseFunctionSettingDialog.h"
@@ -177,6 +178,7 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   addFileItem("Open settings...", QKeySequence(Qt::CTRL | Qt::Key_O), &Orvel::openSettings);
   addFileItem("Save settings...", QKeySequence(Qt::CTRL | Qt::Key_S), &Orvel::saveBatch);
   addFileItem("Save result folder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Orvel::saveResultFolder);
+  addFileItem("Camera image...", QKeySequence(Qt::CTRL | Qt::Key_I), &Orvel::showImage);
   filesButton_->setMenu(files);
 
   esd_ = new EnvironmentSettingDialog(this, control_, prompts_);
@@ -185,6 +187,7 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   debugging_ = new Debugging(this, control_);
   vgf_ = new VisibilityGraphFrame(this, prompts_);
   rgf_ = new RadianceGraphFrame(this, prompts_);
+  imageWindow_ = new ImageWindow(this, control_, prompts_);
 
   runner_ = new RunController(this);
   connect(runner_, &RunController::started, this, &Orvel::onStarted, Qt::QueuedConnection);
@@ -226,9 +229,21 @@ void Orvel::setConsole(std::ostream& out, std::ostream& err) {
 
 void Orvel::setExitHandler(std::function<void(int)> exitProcess) { hooks_.exitProcess = std::move(exitProcess); }
 
-void Orvel::setSeedSource(std::function<std::uint64_t()> seeds) { hooks_.seeds = std::move(seeds); }
+void Orvel::setSeedSource(std::function<std::uint64_t()> seeds) {
+  hooks_.seeds = std::move(seeds);
+  imageWindow_->setSeedSource([this] { return hooks_.seeds(); });
+}
 
-void Orvel::setRunThreads(int threads) { runner_->setThreads(threads); }
+void Orvel::setRunThreads(int threads) {
+  runner_->setThreads(threads);
+  imageWindow_->setRunThreads(threads);
+}
+
+void Orvel::showImage() {
+  imageWindow_->show();
+  imageWindow_->raise();
+  imageWindow_->activateWindow();
+}
 
 void Orvel::showEnvironment() { esd_->open(); }
 void Orvel::showPhaseFunction() { pfsd_->open(); }

@@ -26,6 +26,7 @@ class ImageLoader;
 namespace orvelui {
 
 class Debugging;
+class ImageWindow;
 class RadianceGraphFrame;
 class RunController;
 class UserPrompts;
@@ -46,7 +47,9 @@ class VisibilityGraphFrame;
 // settings...", the form `orvel run --settings` reads and --write-settings and "Save
 // batch run" write), saves one ("Save settings..."), and saves the last run as a result
 // folder ("Save result folder...", what `orvel run --out` writes, through the same
-// writer), which `orvel run --from-run FOLDER/run.json` repeats byte for byte.
+// writer), which `orvel run --from-run FOLDER/run.json` repeats byte for byte. Its
+// "Camera image..." opens the Image window (ImageWindow.h), whose runs take the settings
+// in force.
 class Orvel : public QWidget {
   Q_OBJECT
 
@@ -84,6 +87,7 @@ class Orvel : public QWidget {
   Debugging* debugging() const { return debugging_; }
   RadianceGraphFrame* radianceGraph() const { return rgf_; }
   VisibilityGraphFrame* visibilityGraph() const { return vgf_; }
+  ImageWindow* imageWindow() const { return imageWindow_; }
 
   // Where the tables and reports of the runs go (standard output and error by default).
   void setConsole(std::ostream& out, std::ostream& err);
@@ -108,6 +112,8 @@ class Orvel : public QWidget {
   void openSettings();
   // "Save result folder...": the last run's tables, results.nc and run.json.
   void saveResultFolder();
+  // "Camera image...": the Image window, which runs the camera's view of the target.
+  void showImage();
   void quit();
   void stopRun();
 
@@ -153,6 +159,7 @@ class Orvel : public QWidget {
   VisibilityGraphFrame* vgf_;
   RadianceGraphFrame* rgf_;
   RunController* runner_;
+  ImageWindow* imageWindow_;
 };
 
 }  // namespace orvelui

@@ -17,8 +17,9 @@ namespace orvel {
 namespace {
 
 // Settings a batch file holds only when they differ from their initial values.
-constexpr std::array<std::string_view, 3> kWrittenWhenChanged = {"isCorrelatedSampling", "isSunConeAveraged",
-                                                                 "contrastThreshold"};
+constexpr std::array<std::string_view, 7> kWrittenWhenChanged = {
+    "isCorrelatedSampling", "isSunConeAveraged", "contrastThreshold", "imageDistances",
+    "imagePixels",          "imageFieldOfView",  "imagePhotons"};
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -116,6 +117,12 @@ TEST(BatchFileTest, EstimatorSettingsAreWrittenAfterTheOthersOnlyWhenChanged) {
   EXPECT_EQ(lines[102], "contrastThreshold:");
   EXPECT_EQ(lines[103], "0.02");
   EXPECT_EQ(parseBatchText(batchFileText(c), Control{}, "b.txt"), c);
+  // The camera's settings likewise, read back as written.
+  c.imageDistances = "0.5,8";
+  c.imagePixels = 33;
+  const std::string text = batchFileText(c);
+  EXPECT_NE(text.find("imageDistances:\n0.5,8\nimagePixels:\n33\n"), std::string::npos) << text;
+  EXPECT_EQ(parseBatchText(text, Control{}, "b.txt"), c);
 }
 
 TEST(BatchFileTest, ImportedPhaseFunctionAddsTheFileNameAfterItsType) {

@@ -1,0 +1,127 @@
+// `orvel image`: the camera's view, a radiance image of the target through the water
+// from each of the distances imageDistances (ImageRun.h).
+//
+// Standard output: the table contrast.tsv of the result folder (one row per distance:
+// the radiance of the image's centre and of its edge, and the contrast of the centre
+// against the edge, each with its standard error); then, unless --quiet, one line per
+// distance in words. Standard error: the progress bar, the seed when none was given,
+// messages. --out DIR writes the images (NetCDF and PNG), contrast.tsv and run.json
+// (ImageFolder.h), whole or not at all, once the run has completed.
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "common/CommandLine.h"
+#include "common/InterruptWatch.h"
+#include "common/ProcessGroup.h"
+#include "common/ResultFolder.h"
+#include "common/RunProgress.h"
+#include "common/RunRecord.h"
+#include "orvel/Commands.h"
+#include "orvel/ImageFolder.h"
+#include "orvel/SettingsOptions.h"
+#include "orvel/engine/ImageRun.h"
+#include "shared/NumberText.h"
+#include "shared/PhaseFunctionFile.h"
+#include "shared/RunContext.h"
+
+namespace {
+
+using namespace orvel;
+
+struct ImageOptions {
+  orvelcli::SettingsOptions settings;
+  std::optional<std::string> seed;
+  int threads = 0;
+  std::string outFolder;
+  bool quiet = false;
+};
+
+std::string plusMinus(const Estimate& e) { return numtext::formatS(e.value) + " \u00b1 " + numtext::formatS(e.error); }
+
+void perform(const ImageOptions& options) {
+  const int threads = cli::threadCount(options.threads, "orvel");
+  const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
+  const std::optional<std::uint64_t> givenSeed =
+      options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
+  cli::checkResultFolder(options.outFolder);
+  const std::uint64_t seed = cli::runSeed(givenSeed);
+
+  std::stop_source stopSource;
+  std::optional<cli::InterruptWatch> watch;
+  watch.emplace([&stopSource] { stopSource.request_stop(); });
+  const auto started = std::chrono::system_clock::now();
+  const auto startedSteady = std::chrono::steady_clock::now();
+
+  cli::RunProgress bar(!options.quiet);
+  std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
+  std::vector<std::string> warnings;
+  RunContext context;
+  context.threads = threads;
+  context.distribution = cli::runDistribution();
+  context.stop = stopSource.get_token();
+  context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
+  context.warning = [&messages, &warnings](std::string_view line) {
+    warnings.emplace_back(line);
+    messages << line << std::endl;
+  };
+  context.message = [&messages](std::string_view line) { messages << line << std::endl; };
+  ImageRun run(start.control, seed, context);
+  try {
+    run.initialize();
+  } catch (const PhaseFunctionFileError& error) {
+    throw cli::CommandFailure(error.describe());
+  }
+  if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
+  try {
+    run.trace();
+  } catch (const RunStopped&) {
+    bar.finish();
+    throw cli::Interrupted(watch->signal() != 0 ? watch->signal() : SIGINT);
+  }
+  watch.reset();
+  const ImageResults& results = *run.results();
+  std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
+  out << orvelcli::imageContrastTable(results);
+  if (!options.quiet) {
+    for (const ImageFrame& frame : results.frames) {
+      out << "r = " << numtext::formatD(frame.distance) << " od: contrast of the centre against the edge "
+          << plusMinus(centreEdgeContrast(frame, results.pixels)) << " (centre "
+          << plusMinus(centreRadiance(frame, results.pixels)) << ", edge " << plusMinus(edgeRadiance(frame, results.pixels))
+          << " W/m^2/nm/sr)\n";
+    }
+  }
+  out.flush();
+  bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
+
+  if (options.outFolder.empty()) return;
+  cli::RunRecord record = cli::completedRunRecord("orvel", "image", started, startedSteady, seed, options.threads,
+                                                  cli::threadsUsed(threads));
+  record.warnings = warnings;
+  cli::writeOutputFiles(options.outFolder, orvelcli::imageFolderFiles(options.outFolder, results, std::move(record)));
+}
+
+}  // namespace
+
+void addImageCommand(CLI::App& app) {
+  auto options = std::make_shared<ImageOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "image",
+      "the camera's view: a radiance image of the target from each distance imageDistances (imagePixels per side over "
+      "imageFieldOfView, imagePhotons per pixel); prints the contrast of the image's centre against its edge");
+  orvelcli::addSettingsOptions(*sub, options->settings);
+  sub->add_option("--seed", options->seed,
+                  "random seed (printed on standard error when not given; --from-run: the recorded one)");
+  sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
+  sub->add_option("--out", options->outFolder,
+                  "write the result folder DIR: per distance the image and its standard error (image_<r>od.nc, "
+                  "NetCDF) and its picture (image_<r>od.png), then contrast.tsv and run.json");
+  sub->add_flag("--quiet", options->quiet, "no progress bar and no lines in words after the table");
+  sub->callback([options] { perform(*options); });
+}

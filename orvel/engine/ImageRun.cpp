@@ -1,0 +1,217 @@
+#include "orvel/engine/ImageRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "orvel/engine/ImageDistances.h"
+#include "orvel/engine/Photon.h"
+#include "orvel/engine/VisibilityTracer.h"
+#include "shared/ByteCodec.h"
+#include "shared/Console.h"
+#include "shared/DistributedChunks.h"
+#include "shared/NumberText.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr double kDegree = 3.141592653589793 / 180.0;
+
+std::int64_t nowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The tallies of one replica of one row of pixels.
+struct RowTally {
+  std::vector<SensorTally> pixels;
+  std::int64_t steps = 0;
+};
+
+// A row's tallies as bytes, for runs spread over several processes.
+struct RowTallyCodec {
+  void encode(const RowTally& tally, bytes::ByteWriter& out) const {
+    out.put(static_cast<std::uint64_t>(tally.pixels.size()));
+    for (const SensorTally& p : tally.pixels) {
+      out.put(p.weight);
+      out.put(p.totalLaunchedWeightBackMC);
+      out.put(p.event);
+    }
+    out.put(tally.steps);
+  }
+  RowTally decode(bytes::ByteReader& in) const {
+    RowTally tally;
+    tally.pixels.resize(in.get<std::uint64_t>());
+    for (SensorTally& p : tally.pixels) {
+      p.weight = in.get<double>();
+      p.totalLaunchedWeightBackMC = in.get<double>();
+      p.event = in.get<std::int64_t>();
+    }
+    tally.steps = in.get<std::int64_t>();
+    return tally;
+  }
+};
+
+}  // namespace
+
+ImageRun::ImageRun(const Control& control, std::uint64_t seed, RunContext context)
+    : control_(control), seed_(seed), context_(std::move(context)) {}
+
+ImageRun::~ImageRun() = default;
+
+const ImageResults& ImageRun::run() {
+  initialize();
+  trace();
+  return *results_;
+}
+
+void ImageRun::initialize() {
+  startMilliseconds_ = nowMilliseconds();
+  results_.reset();
+  cameras_.clear();
+  const RunSinks sinks = context_.sinks();
+  const console::ThreadSinks route(sinks);
+  // The scene of a visibility run with these settings; its sensor arrays are not traced,
+  // so one sensor each is enough.
+  Control sceneControl = control_;
+  sceneControl.NSensor = 1;
+  scene_ = std::make_unique<VisibilityScene>(sceneControl, seed_);
+  std::vector<double> distances;
+  try {
+    distances = parseImageDistances(control_.imageDistances);
+  } catch (const std::invalid_argument& error) {
+    throw VisibilityRunError(error.what());
+  }
+  view_.emplace(scene_->getViewDirection(), control_.imagePixels, control_.imageFieldOfView);
+
+  const double cp = scene_->getEngineAttenuation();
+  const Vec3& d = scene_->getViewDirection();
+  const Vec3& target = scene_->getTargetCenter();
+  // Distances as the arrays' sensors have them: from the disk's centre, or from the
+  // sphere's surface, in optical depths of c.
+  const double surfaceOffset = control_.isDisk ? 0.0 : control_.targetRadius * cp;
+  const double radius = control_.radSensorRadius * 0.001 * cp;
+  const int n = control_.imagePixels;
+  for (const double r : distances) {
+    const double along = surfaceOffset + r * cp / control_.c;
+    const Vec3 centre{target[0] - along * d[0], target[1] - along * d[1], target[2] - along * d[2]};
+    if (!scene_->getBoundary().isWithinBoundary(centre)) {
+      throw VisibilityRunError("the camera at " + numtext::formatD(r) + " optical depths from the target lies outside "
+                               "the water, at depth " + numtext::formatS(centre[2] / cp) + " m");
+    }
+    Camera camera{r, {}};
+    camera.pixels.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row) {
+      for (int column = 0; column < n; ++column)
+        camera.pixels.emplace_back(view_->pixelDirection(column, row), centre, radius, view_->pixelFov(), false,
+                                   sceneControl);
+    }
+    cameras_.push_back(std::move(camera));
+  }
+}
+
+std::int64_t ImageRun::totalWork() const {
+  const std::int64_t passes = int{control_.isDiffuseMode} + int{control_.isCollimatedMode};
+  return passes * static_cast<std::int64_t>(cameras_.size()) * kReplicas * control_.imagePixels;
+}
+
+void ImageRun::trace() {
+  if (!scene_) throw std::logic_error("an image run traced before it was built");
+  results_.reset();
+  done_ = 0;
+  photons_ = 0;
+  if (control_.isDiffuseMode) tracePass(0);
+  if (control_.isCollimatedMode) {
+    for (Camera& camera : cameras_) {
+      for (RadianceSensor& pixel : camera.pixels) pixel.initializeToNewMode(true);
+    }
+    tracePass(1);
+  }
+  ImageResults results = collectResults();
+  results.elapsedSeconds = (nowMilliseconds() - startMilliseconds_) / 1000;
+  results.tracedPhotons = photons_;
+  results_ = std::move(results);
+}
+
+void ImageRun::tracePass(int pass) {
+  const VisibilityScene& scene = *scene_;
+  const VisibilityTracer tracer(scene);
+  const std::int64_t n = control_.imagePixels;
+  const std::int64_t photons = control_.imagePhotons;
+  const std::int64_t cameras = static_cast<std::int64_t>(cameras_.size());
+  const std::int64_t total = totalWork();
+  // Unit of work `item`: camera, then replica, then row (the row varies fastest).
+  const auto unpack = [n](std::int64_t item) {
+    const std::int64_t row = item % n;
+    const std::int64_t replica = (item / n) % kReplicas;
+    const std::int64_t camera = item / (n * kReplicas);
+    return std::array<std::int64_t, 3>{camera, replica, row};
+  };
+
+  const auto work = [&](std::int64_t item) {
+    const auto [f, k, row] = unpack(item);
+    // Replica k traces photons [k N / R, (k + 1) N / R) of every pixel of the row.
+    const std::int64_t first = photons * k / kReplicas;
+    const std::int64_t count = photons * (k + 1) / kReplicas - first;
+    RowTally result;
+    result.pixels.resize(static_cast<std::size_t>(n));
+    VisibilityTracer::ChunkTally tally;
+    Photon photon;
+    StopPoll stop(context_.stop);
+    const Camera& camera = cameras_[static_cast<std::size_t>(f)];
+    for (std::int64_t column = 0; column < n; ++column) {
+      const std::int64_t p = row * n + column;
+      Random rng = Random::stream(seed_, {kImageStreamKey, static_cast<std::uint64_t>(pass),
+                                          static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(p),
+                                          static_cast<std::uint64_t>(k)});
+      tally.sums = {};
+      tracer.runSingleSensor(camera.pixels[static_cast<std::size_t>(p)], first, count, rng, photon, tally, stop);
+      result.pixels[static_cast<std::size_t>(column)] = tally.sums;
+    }
+    result.steps = tally.steps;
+    return result;
+  };
+  const auto merge = [&](std::int64_t item, RowTally&& tally) {
+    const auto [f, k, row] = unpack(item);
+    Camera& camera = cameras_[static_cast<std::size_t>(f)];
+    for (std::int64_t column = 0; column < n; ++column)
+      camera.pixels[static_cast<std::size_t>(row * n + column)].addTally(tally.pixels[static_cast<std::size_t>(column)]);
+    context_.reportProgress(++done_, total);
+  };
+  chunks::runChunks(cameras * kReplicas * n, context_, work, merge, RowTallyCodec{});
+  photons_ += cameras * n * n * photons;
+
+  const IncidentRadiance& light = scene.getIncidentRadiance();
+  for (Camera& camera : cameras_) {
+    for (RadianceSensor& pixel : camera.pixels) pixel.finishTally(light.getDirectEd(), light.getDiffuseEd(), scene.getWater());
+  }
+}
+
+ImageResults ImageRun::collectResults() const {
+  ImageResults r;
+  r.control = control_;
+  r.control.aWater = scene_->getControl().aWater;
+  r.control.bWater = scene_->getControl().bWater;
+  r.seed = seed_;
+  r.pixels = control_.imagePixels;
+  r.pixelFov = view_->pixelFov() / kDegree;
+  r.columnAngles = view_->columnAngles();
+  r.rowAngles = view_->rowAngles();
+  for (const Camera& camera : cameras_) {
+    ImageFrame frame;
+    frame.distance = camera.distance;
+    frame.value.reserve(camera.pixels.size());
+    frame.error.reserve(camera.pixels.size());
+    for (const RadianceSensor& pixel : camera.pixels) {
+      frame.value.push_back(pixel.getValue());
+      frame.error.push_back(pixel.getError());
+    }
+    r.frames.push_back(std::move(frame));
+  }
+  return r;
+}
+
+}  // namespace orvel

@@ -1,0 +1,90 @@
+#pragma once
+// The camera's view: a radiance image of the target through the water, from a camera on
+// the line of sight at each of the distances imageDistances (optical depths from the
+// target, measured as the sensor arrays' distances are).
+//
+// The scene is that of a visibility run with the same settings (VisibilityScene.h: sun
+// and sky through the flat surface, water and phase function, bottom, target and
+// reference objects). Each camera sees imagePixels x imagePixels pixels over the full
+// field of view imageFieldOfView (CameraView.h); every pixel is a backward radiance
+// sensor of its own direction and of the pixel's field of view, at the camera's place,
+// traced by the photon kernel of the visibility run (VisibilityTracer.h) with
+// imagePhotons photons in the diffuse-sky pass and as many in the direct-sun pass, and
+// finished as the arrays' radiance sensors are. So a pixel looking along the line of
+// sight at the distance of a target-viewing sensor has that sensor's expected radiance.
+//
+// Work and errors. The photons of a pixel are split into kReplicas replicas; one unit
+// of work traces one replica of one row of pixels of one camera in one pass, and the
+// units are merged in a fixed order on any number of threads and processes
+// (shared/DistributedChunks.h), each pixel's replicas being independent chunks for its
+// standard error (ChunkStatistics.h). Replica k of pixel p of camera f in pass s draws
+// from its own stream Random::stream(seed, {kImageStreamKey, s, f, p, k}), so the same
+// seed gives the same image, byte for byte, on any number of threads or ranks, and the
+// pixels' estimates are independent of each other.
+//
+// Host. As VisibilityRun: progress (units of work merged, of all) on the calling
+// thread, a stop request polled at every photon step (RunStopped, nothing handed back),
+// warnings of the set-up through the context's sinks.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "orvel/engine/CameraView.h"
+#include "orvel/engine/Control.h"
+#include "orvel/engine/ImageResults.h"
+#include "orvel/engine/RadianceSensor.h"
+#include "orvel/engine/VisibilityScene.h"
+#include "shared/RunContext.h"
+
+namespace orvel {
+
+class ImageRun {
+ public:
+  // Independent chunks of every pixel's photons in each pass: its replicas for the
+  // standard error.
+  static constexpr int kReplicas = 20;
+  // First word of the random streams' keys (the visibility run's keys begin with the pass).
+  static constexpr std::uint64_t kImageStreamKey = 0x696d616765ULL;
+
+  // Takes the run's copy of `control`; nothing is built yet.
+  ImageRun(const Control& control, std::uint64_t seed, RunContext context = {});
+  ~ImageRun();
+  ImageRun(const ImageRun&) = delete;
+  ImageRun& operator=(const ImageRun&) = delete;
+
+  // Builds the scene and the cameras: throws VisibilityRunError (or the failing part's
+  // error) for settings a run refuses, a distance list that is not one, or a camera
+  // outside the water.
+  void initialize();
+  // Traces both passes and keeps the results. RunStopped when the host asks to stop.
+  void trace();
+  // initialize, then trace.
+  const ImageResults& run();
+
+  // Units of work of the whole run (the progress total).
+  std::int64_t totalWork() const;
+  const std::optional<ImageResults>& results() const { return results_; }
+
+ private:
+  struct Camera {
+    double distance;                    // [optical depth]
+    std::vector<RadianceSensor> pixels; // row-major, row 0 at the top
+  };
+  void tracePass(int pass);
+  ImageResults collectResults() const;
+
+  Control control_;
+  std::uint64_t seed_;
+  RunContext context_;
+  std::unique_ptr<VisibilityScene> scene_;
+  std::optional<CameraView> view_;
+  std::vector<Camera> cameras_;
+  std::int64_t done_ = 0;
+  std::int64_t photons_ = 0;
+  std::int64_t startMilliseconds_ = 0;
+  std::optional<ImageResults> results_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,142 @@
+#include "orvel/ui/ImageWindow.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <random>
+
+#include "orvel/ui/ImageRunController.h"
+#include "orvel/ui/ImageStrip.h"
+#include "orvel/ui/UserPrompts.h"
+#include "shared/ui/PictureSaving.h"
+
+namespace orvelui {
+
+ImageWindow::ImageWindow(QWidget* parent, const orvel::Control& control, UserPrompts& prompts)
+    : QWidget(parent, Qt::Window), control_(control), prompts_(prompts) {
+  setWindowTitle(QStringLiteral("Image"));
+  resize(780, 360);
+  seeds_ = [] { return std::random_device{}() * 4294967296ULL + std::random_device{}(); };
+
+  runButton_ = new QPushButton(QStringLiteral("Run  image"), this);
+  runButton_->setObjectName(QStringLiteral("runImage"));
+  stopButton_ = new QToolButton(this);
+  stopButton_->setObjectName(QStringLiteral("stopImage"));
+  stopButton_->setText(QStringLiteral("■"));
+  stopButton_->setToolTip(QStringLiteral("Stop the run (Esc)"));
+  stopButton_->setStyleSheet(QStringLiteral("QToolButton { color: #b00000; font-weight: bold; }"));
+  stopButton_->hide();
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("imageStatus"));
+  status_->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+  strip_ = new ImageStrip(this);
+  strip_->setObjectName(QStringLiteral("imageStrip"));
+  hover_ = new QLabel(this);
+  hover_->setObjectName(QStringLiteral("imageHover"));
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(runButton_);
+  controls->addWidget(stopButton_);
+  controls->addWidget(status_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(strip_, 1);
+  layout->addWidget(hover_);
+
+  runner_ = new ImageRunController(this);
+  connect(
+      runner_, &ImageRunController::started, this, [this] { status_->setText(QStringLiteral("Computing...   0 %")); },
+      Qt::QueuedConnection);
+  connect(runner_, &ImageRunController::progress, this, &ImageWindow::onProgress, Qt::QueuedConnection);
+  connect(runner_, &ImageRunController::finished, this, &ImageWindow::onFinished, Qt::QueuedConnection);
+  connect(runner_, &ImageRunController::stopped, this, &ImageWindow::onStopped, Qt::QueuedConnection);
+  connect(runner_, &ImageRunController::failed, this, &ImageWindow::onFailed, Qt::QueuedConnection);
+  connect(runButton_, &QPushButton::clicked, this, &ImageWindow::runImage);
+  connect(stopButton_, &QToolButton::clicked, this, &ImageWindow::stopRun);
+  connect(strip_, &ImageStrip::hovered, hover_, &QLabel::setText);
+  sharedui::offerPictureSaving(this, [this] { savePictureAs(); });
+}
+
+ImageWindow::~ImageWindow() = default;  // the controller, a child, stops and joins its run
+
+void ImageWindow::setRunThreads(int threads) { runner_->setThreads(threads); }
+
+bool ImageWindow::isRunning() const { return runner_->isRunning(); }
+
+QString ImageWindow::status() const { return status_->text(); }
+
+void ImageWindow::setRunning(bool running) {
+  runButton_->setEnabled(!running);
+  stopButton_->setVisible(running);
+  stopButton_->setEnabled(running);
+}
+
+void ImageWindow::runImage() {
+  if (runner_->isRunning()) return;
+  if (!runner_->start(control_, seeds_())) return;
+  status_->setText(QStringLiteral("Computing...   Please wait."));
+  setRunning(true);
+}
+
+void ImageWindow::stopRun() {
+  if (!runner_->isRunning()) return;
+  stopButton_->setEnabled(false);
+  runner_->requestStop();
+}
+
+void ImageWindow::onProgress(qint64 done, qint64 total) {
+  if (total > 0) status_->setText(QStringLiteral("Computing...   %1 %").arg(done * 100 / total));
+}
+
+void ImageWindow::onFinished(const orvel::ImageResults& results) {
+  strip_->setResults(results);
+  status_->setText(QStringLiteral("Computing done in %1 sec.").arg(results.elapsedSeconds));
+  setRunning(false);
+  emit runEnded();
+}
+
+void ImageWindow::onStopped() {
+  status_->setText(QStringLiteral("Computing stopped.   The previous images are kept."));
+  setRunning(false);
+  emit runEnded();
+}
+
+void ImageWindow::onFailed(const QString& reason) {
+  status_->setText(QStringLiteral("The image run failed: %1").arg(reason));
+  setRunning(false);
+  emit runEnded();
+}
+
+void ImageWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && runner_->isRunning()) {
+    stopRun();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ImageWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (sharedui::pictureMenuChosen(this, event->globalPos(), !strip_->isEmpty())) savePictureAs();
+}
+
+QString ImageWindow::savePicture(const QString& path) const {
+  return sharedui::savePicture(path, strip_->size(), windowTitle(),
+                               [this](QPainter& painter) { strip_->paintStrip(painter, strip_->width(), strip_->height()); });
+}
+
+void ImageWindow::savePictureAs() {
+  if (strip_->isEmpty()) return;
+  const QString path = prompts_.saveFileName(this, QStringLiteral("Save  Image"), QStringLiteral("."),
+                                             QStringLiteral("*.png"));
+  if (path.isEmpty()) return;
+  const QString failure = savePicture(path);
+  if (!failure.isEmpty()) prompts_.warning(this, QStringLiteral("The picture could not be saved."), failure);
+}
+
+}  // namespace orvelui

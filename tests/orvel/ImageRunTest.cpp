@@ -1,0 +1,154 @@
+// The camera image run: its pixels' directions, its distance list, its centre and
+// edge, its refusals, and the same numbers on any number of threads.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "orvel/engine/BatchFile.h"
+#include "orvel/engine/CameraView.h"
+#include "orvel/engine/ImageDistances.h"
+#include "orvel/engine/ImageRun.h"
+#include "orvel/engine/SettingRanges.h"
+#include "orvel/engine/VisibilityScene.h"
+
+namespace orvel {
+namespace {
+
+constexpr double kDegree = 3.141592653589793 / 180.0;
+
+double angleBetween(const Vec3& a, const Vec3& b) { return std::acos(std::clamp(dot(a, b), -1.0, 1.0)) / kDegree; }
+
+TEST(CameraView, PixelsSpanTheFieldOfViewRightAndUpAsSeenFromTheCamera) {
+  // Looking horizontally along -x (the initial line of sight), towards the surface is -z.
+  const Vec3 d{-1.0, 0.0, 0.0};
+  const CameraView view(d, 5, 60.0);
+  EXPECT_NEAR(angleBetween(view.pixelDirection(2, 2), d), 0.0, 1e-12);  // the middle pixel
+  // Up is towards the surface; right completes the frame with the line of sight.
+  EXPECT_NEAR(view.up()[2], -1.0, 1e-12);
+  EXPECT_NEAR(dot(view.right(), d), 0.0, 1e-12);
+  EXPECT_GT(dot(view.pixelDirection(4, 2), view.right()), 0.0);  // last column: right
+  EXPECT_LT(view.pixelDirection(2, 0)[2], 0.0);                  // first row: upwards
+  // Column centres at atan(t (2i + 1 - n) / n), t = tan 30 degrees; the pixel's half
+  // angle that of the middle pixel.
+  const double t = std::tan(30.0 * kDegree);
+  EXPECT_NEAR(view.columnAngles()[4], std::atan(t * 0.8) / kDegree, 1e-12);
+  EXPECT_NEAR(view.rowAngles()[0], std::atan(t * 0.8) / kDegree, 1e-12);
+  EXPECT_NEAR(angleBetween(view.pixelDirection(4, 2), d), view.columnAngles()[4], 1e-9);
+  EXPECT_NEAR(view.pixelFov(), std::atan(t / 5), 1e-15);
+  // Symmetric about the line of sight; every direction a unit vector.
+  EXPECT_NEAR(angleBetween(view.pixelDirection(0, 1), d), angleBetween(view.pixelDirection(4, 3), d), 1e-12);
+  EXPECT_NEAR(norm(view.pixelDirection(0, 4)), 1.0, 1e-15);
+}
+
+TEST(CameraView, LookingStraightUpOrDownStillHasAFrame) {
+  for (const double z : {1.0, -1.0}) {
+    const CameraView view({0.0, 0.0, z}, 3, 20.0);
+    EXPECT_NEAR(norm(view.right()), 1.0, 1e-12);
+    EXPECT_NEAR(norm(view.up()), 1.0, 1e-12);
+    EXPECT_NEAR(angleBetween(view.pixelDirection(1, 1), {0.0, 0.0, z}), 0.0, 1e-12);
+  }
+}
+
+TEST(ImageDistances, ListsAreReadOrRefusedWithTheRange) {
+  EXPECT_EQ(parseImageDistances("1,2,4"), (std::vector<double>{1.0, 2.0, 4.0}));
+  EXPECT_EQ(parseImageDistances(" 0.5 , 3e0"), (std::vector<double>{0.5, 3.0}));
+  for (const char* bad : {"", "1,,2", "0", "-1", "1,x", "inf", "nan", "1;2", "2 3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parseImageDistances(bad), std::invalid_argument);
+    const auto refusal = imageDistancesRefusal(bad);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("each greater than 0.0, separated by commas"), std::string::npos) << *refusal;
+  }
+  std::string many = "1";
+  for (int i = 1; i <= kMaxImageDistances; ++i) many += ",1";
+  EXPECT_TRUE(imageDistancesRefusal(many).has_value());
+  // The settings file and the run check the list alike.
+  Control k;
+  EXPECT_THROW(applySetting(k, "imageDistances", "1,0"), SettingError);
+  EXPECT_EQ(k.imageDistances, "1,2,4");
+  k.imageDistances = "2,-1";
+  EXPECT_TRUE(checkSettingRanges(k).has_value());
+}
+
+TEST(ImageRun, CentreAndEdgeAreTheMiddleAndTheSidesOfTheMiddleRows) {
+  // Odd: the middle pixel, and the two ends of the middle row; even: the middle 2 x 2,
+  // and the ends of the two middle rows.
+  ImageFrame odd{1.0, std::vector<double>(9, 1.0), std::vector<double>(9, 0.1)};
+  odd.value[4] = 3.0;
+  odd.value[3] = odd.value[5] = 2.0;
+  EXPECT_DOUBLE_EQ(centreRadiance(odd, 3).value, 3.0);
+  EXPECT_DOUBLE_EQ(edgeRadiance(odd, 3).value, 2.0);
+  EXPECT_NEAR(edgeRadiance(odd, 3).error, 0.1 / std::sqrt(2.0), 1e-15);
+  EXPECT_DOUBLE_EQ(centreEdgeContrast(odd, 3).value, 0.2);
+  ImageFrame even{1.0, std::vector<double>(16, 1.0), std::vector<double>(16, 0.2)};
+  for (const int i : {5, 6, 9, 10}) even.value[static_cast<std::size_t>(i)] = 5.0;
+  for (const int i : {4, 7, 8, 11}) even.value[static_cast<std::size_t>(i)] = 3.0;
+  EXPECT_DOUBLE_EQ(centreRadiance(even, 4).value, 5.0);
+  EXPECT_NEAR(centreRadiance(even, 4).error, 0.1, 1e-15);
+  EXPECT_DOUBLE_EQ(edgeRadiance(even, 4).value, 3.0);
+  EXPECT_TRUE(std::isnan(centreEdgeContrast(ImageFrame{1.0, {1.0}, {0.1}}, 1).value));
+}
+
+Control tinyImage() {
+  Control k;
+  k.imagePixels = 3;
+  k.imageFieldOfView = 90.0;
+  k.imageDistances = "1,2";
+  k.imagePhotons = 60;
+  return k;
+}
+
+TEST(ImageRun, TheSameSeedGivesTheSameImagesOnAnyNumberOfThreads) {
+  const auto images = [](int threads) {
+    RunContext context;
+    context.threads = threads;
+    ImageRun run(tinyImage(), 5, context);
+    return run.run();
+  };
+  const ImageResults one = images(1);
+  const ImageResults two = images(2);
+  ASSERT_EQ(one.frames.size(), 2u);
+  for (std::size_t f = 0; f < 2; ++f) {
+    EXPECT_EQ(one.frames[f].value, two.frames[f].value);
+    EXPECT_EQ(one.frames[f].error, two.frames[f].error);
+  }
+  EXPECT_EQ(one.frames[1].distance, 2.0);
+  EXPECT_EQ(one.tracedPhotons, 2 * 2 * 9 * 60);
+  // Another seed, other numbers.
+  ImageRun other(tinyImage(), 6);
+  EXPECT_NE(other.run().frames[0].value, one.frames[0].value);
+}
+
+TEST(ImageRun, RefusesACameraOutOfTheWaterAndABadList) {
+  Control k = tinyImage();
+  k.sensorZenithAngle = 0.0;  // looking down: the cameras stand above the target
+  k.imageDistances = "2,6";   // 6 od above a target 5 m deep, c = 1 /m
+  ImageRun run(k, 1);
+  try {
+    run.initialize();
+    FAIL() << "a camera above the surface was accepted";
+  } catch (const VisibilityRunError& error) {
+    EXPECT_NE(std::string(error.what()).find("the camera at 6.0 optical depths"), std::string::npos) << error.what();
+  }
+  k.imageDistances = "1,x";
+  ImageRun bad(k, 1);
+  EXPECT_THROW(bad.initialize(), std::exception);
+}
+
+TEST(ImageRun, StopsOnRequestAndHandsBackNothing) {
+  std::stop_source source;
+  source.request_stop();
+  RunContext context;
+  context.stop = source.get_token();
+  ImageRun run(tinyImage(), 1, context);
+  run.initialize();
+  EXPECT_THROW(run.trace(), RunStopped);
+  EXPECT_FALSE(run.results().has_value());
+}
+
+}  // namespace
+}  // namespace orvel
