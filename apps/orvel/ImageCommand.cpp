@@ -93,7 +93,7 @@ void perform(const ImageOptions& options) {
     for (const ImageFrame& frame : results.frames) {
       out << "r = " << numtext::formatD(frame.distance) << " od: contrast of the centre against the edge "
           << plusMinus(centreEdgeContrast(frame, results.pixels)) << " (centre "
-          << plusMinus(centreRadiance(frame, results.pixels)) << ", edge " << plusMinus(edgeRadiance(frame, results.pixels))
+          << plusMinus(frame.centre) << ", edge " << plusMinus(frame.edge)
           << " W/m^2/nm/sr)\n";
     }
   }

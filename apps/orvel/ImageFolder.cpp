@@ -59,8 +59,8 @@ std::string imageContrastTable(const orvel::ImageResults& results) {
       "r[od]\tr[m]\tL_centre[W/m^2/nm/sr]\tL_centre_se[W/m^2/nm/sr]\tL_edge[W/m^2/nm/sr]\t"
       "L_edge_se[W/m^2/nm/sr]\tC_centre_edge[1]\tC_centre_edge_se[1]\n";
   for (const orvel::ImageFrame& frame : results.frames) {
-    const Estimate centre = orvel::centreRadiance(frame, results.pixels);
-    const Estimate edge = orvel::edgeRadiance(frame, results.pixels);
+    const Estimate centre = frame.centre;
+    const Estimate edge = frame.edge;
     const Estimate c = orvel::centreEdgeContrast(frame, results.pixels);
     text += numtext::formatD(frame.distance) + '\t' + numtext::formatD(frame.distance / results.control.c);
     for (const Estimate& e : {centre, edge, c}) text += '\t' + numtext::formatD(e.value) + '\t' + numtext::formatD(e.error);

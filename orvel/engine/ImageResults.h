@@ -16,6 +16,12 @@ struct ImageFrame {
   double distance = 0.0;       // from the target along the line of sight [optical depth]
   std::vector<double> value;   // radiance, both passes [W/m^2/nm/sr]
   std::vector<double> error;   // its standard error
+  // The mean radiance of the centre and of the edge (centrePixels, edgePixels), with
+  // their standard errors and covariance (the pixels of a camera share their random
+  // numbers with correlated sampling).
+  Estimate centre;
+  Estimate edge;
+  double centreEdgeCovariance = 0.0;
 
   Estimate pixel(int pixels, int column, int row) const {
     const auto i = static_cast<std::size_t>(row) * static_cast<std::size_t>(pixels) + static_cast<std::size_t>(column);
@@ -35,16 +41,16 @@ struct ImageResults {
   std::int64_t elapsedSeconds = 0;
 };
 
-// The mean radiance of the centre of the image (the middle pixel, or the middle 2 x 2
-// for an even number of pixels per side) and of its edge (the pixels of the left and
-// right edges in the middle row or rows, at the height of the line of sight, as the
-// background sensors sit beside the target), each with its standard error.
-Estimate centreRadiance(const ImageFrame& frame, int pixels);
-Estimate edgeRadiance(const ImageFrame& frame, int pixels);
+// The pixels (row-major indices) of the centre of an image of `pixels` per side: the
+// middle pixel, or the middle 2 x 2 for an even number; and of its edge: the pixels of
+// the left and right edges in the middle row or rows, at the height of the line of
+// sight, as the background sensors sit beside the target.
+std::vector<int> centrePixels(int pixels);
+std::vector<int> edgePixels(int pixels);
 
 // The contrast of the centre against the edge, |L_c - L_e| / (L_c + L_e), as C_back is
-// the target's against its background, with its standard error (the pixels trace
-// independent photons). NaN below 3 pixels per side, where centre and edge meet.
+// the target's against its background, with its standard error (counting their
+// covariance). NaN below 3 pixels per side, where centre and edge meet.
 Estimate centreEdgeContrast(const ImageFrame& frame, int pixels);
 
 }  // namespace orvel

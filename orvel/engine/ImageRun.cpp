@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -95,6 +96,9 @@ void ImageRun::initialize() {
   const double surfaceOffset = control_.isDisk ? 0.0 : control_.targetRadius * cp;
   const double radius = control_.radSensorRadius * 0.001 * cp;
   const int n = control_.imagePixels;
+  regionPixels_ = centrePixels(n);
+  centreCount_ = regionPixels_.size();
+  for (const int p : edgePixels(n)) regionPixels_.push_back(p);
   for (const double r : distances) {
     const double along = surfaceOffset + r * cp / control_.c;
     const Vec3 centre{target[0] - along * d[0], target[1] - along * d[1], target[2] - along * d[2]};
@@ -102,7 +106,8 @@ void ImageRun::initialize() {
       throw VisibilityRunError("the camera at " + numtext::formatD(r) + " optical depths from the target lies outside "
                                "the water, at depth " + numtext::formatS(centre[2] / cp) + " m");
     }
-    Camera camera{r, {}};
+    Camera camera{r, {}, std::vector<std::array<std::vector<ChunkSample>, 2>>(regionPixels_.size()),
+                  std::vector<std::array<double, 2>>(regionPixels_.size(), {0.0, 0.0})};
     camera.pixels.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
       for (int column = 0; column < n; ++column)
@@ -164,9 +169,9 @@ void ImageRun::tracePass(int pass) {
     const Camera& camera = cameras_[static_cast<std::size_t>(f)];
     for (std::int64_t column = 0; column < n; ++column) {
       const std::int64_t p = row * n + column;
+      const std::uint64_t streamPixel = control_.isCorrelatedSampling ? kSharedPixelStreams : static_cast<std::uint64_t>(p);
       Random rng = Random::stream(seed_, {kImageStreamKey, static_cast<std::uint64_t>(pass),
-                                          static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(p),
-                                          static_cast<std::uint64_t>(k)});
+                                          static_cast<std::uint64_t>(f), streamPixel, static_cast<std::uint64_t>(k)});
       tally.sums = {};
       tracer.runSingleSensor(camera.pixels[static_cast<std::size_t>(p)], first, count, rng, photon, tally, stop);
       result.pixels[static_cast<std::size_t>(column)] = tally.sums;
@@ -179,6 +184,12 @@ void ImageRun::tracePass(int pass) {
     Camera& camera = cameras_[static_cast<std::size_t>(f)];
     for (std::int64_t column = 0; column < n; ++column)
       camera.pixels[static_cast<std::size_t>(row * n + column)].addTally(tally.pixels[static_cast<std::size_t>(column)]);
+    for (std::size_t i = 0; i < regionPixels_.size(); ++i) {
+      const int p = regionPixels_[i];
+      if (p / n != row) continue;
+      const SensorTally& sums = tally.pixels[static_cast<std::size_t>(p % n)];
+      camera.regionSamples[i][static_cast<std::size_t>(pass)].push_back({sums.totalLaunchedWeightBackMC, sums.weight});
+    }
     context_.reportProgress(++done_, total);
   };
   chunks::runChunks(cameras * kReplicas * n, context_, work, merge, RowTallyCodec{});
@@ -187,7 +198,26 @@ void ImageRun::tracePass(int pass) {
   const IncidentRadiance& light = scene.getIncidentRadiance();
   for (Camera& camera : cameras_) {
     for (RadianceSensor& pixel : camera.pixels) pixel.finishTally(light.getDirectEd(), light.getDiffuseEd(), scene.getWater());
+    for (std::size_t i = 0; i < regionPixels_.size(); ++i)
+      camera.regionScales[i][static_cast<std::size_t>(pass)] =
+          camera.pixels[static_cast<std::size_t>(regionPixels_[i])].getPassScale();
   }
+}
+
+double ImageRun::regionCovariance(const Camera& camera, std::size_t a, std::size_t b) const {
+  if (a == b) {
+    const double error = camera.pixels[static_cast<std::size_t>(regionPixels_[a])].getError();
+    return error * error;
+  }
+  if (!control_.isCorrelatedSampling) return 0.0;  // independent streams
+  double covariance = 0.0;
+  for (std::size_t pass = 0; pass < 2; ++pass) {
+    const std::vector<ChunkSample>& sa = camera.regionSamples[a][pass];
+    const std::vector<ChunkSample>& sb = camera.regionSamples[b][pass];
+    if (sa.empty() || sb.empty()) continue;
+    covariance += camera.regionScales[a][pass] * camera.regionScales[b][pass] * chunkCovariance(sa, sb);
+  }
+  return covariance;
 }
 
 ImageResults ImageRun::collectResults() const {
@@ -209,6 +239,25 @@ ImageResults ImageRun::collectResults() const {
       frame.value.push_back(pixel.getValue());
       frame.error.push_back(pixel.getError());
     }
+    // Means of the centre's and the edge's pixels, with the covariances of their sums.
+    const auto sum = [&](std::size_t from, std::size_t to) {
+      double total = 0.0;
+      for (std::size_t i = from; i < to; ++i) total += frame.value[static_cast<std::size_t>(regionPixels_[i])];
+      return total;
+    };
+    const auto covarianceOfSums = [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1) {
+      double total = 0.0;
+      for (std::size_t a = a0; a < a1; ++a)
+        for (std::size_t b = b0; b < b1; ++b) total += regionCovariance(camera, a, b);
+      return total;
+    };
+    const std::size_t c = centreCount_;
+    const std::size_t e = regionPixels_.size();
+    const auto nc = static_cast<double>(c);
+    const auto ne = static_cast<double>(e - c);
+    frame.centre = {sum(0, c) / nc, std::sqrt(std::max(covarianceOfSums(0, c, 0, c), 0.0)) / nc};
+    frame.edge = {sum(c, e) / ne, std::sqrt(std::max(covarianceOfSums(c, e, c, e), 0.0)) / ne};
+    frame.centreEdgeCovariance = covarianceOfSums(0, c, c, e) / (nc * ne);
     r.frames.push_back(std::move(frame));
   }
   return r;

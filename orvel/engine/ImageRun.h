@@ -18,14 +18,25 @@
 // units are merged in a fixed order on any number of threads and processes
 // (shared/DistributedChunks.h), each pixel's replicas being independent chunks for its
 // standard error (ChunkStatistics.h). Replica k of pixel p of camera f in pass s draws
-// from its own stream Random::stream(seed, {kImageStreamKey, s, f, p, k}), so the same
-// seed gives the same image, byte for byte, on any number of threads or ranks, and the
-// pixels' estimates are independent of each other.
+// from the stream Random::stream(seed, {kImageStreamKey, s, f, P, k}), so the same seed
+// gives the same image, byte for byte, on any number of threads or ranks.
+//
+// Correlated sampling (isCorrelatedSampling, the default): P is the same for every
+// pixel of a camera (kSharedPixelStreams), so photon j of every pixel draws the same
+// random numbers: the same free paths, scattering angles and surface draws about its
+// own direction, until a photon meets the target where its neighbour does not. Each
+// pixel is traced exactly as on a stream of its own, so each keeps its expected value
+// and its standard error; what changes is that neighbouring pixels' errors move
+// together, so the image is smooth where the scene is and the differences between
+// pixels (the disk against the water) are more precise than the pixels themselves. The
+// covariance of the centre's and the edge's means comes from their paired replicas
+// (ChunkCovariance.h). Off: P = p, every pixel on its own streams, covariances 0.
 //
 // Host. As VisibilityRun: progress (units of work merged, of all) on the calling
 // thread, a stop request polled at every photon step (RunStopped, nothing handed back),
 // warnings of the set-up through the context's sinks.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +47,7 @@
 #include "orvel/engine/ImageResults.h"
 #include "orvel/engine/RadianceSensor.h"
 #include "orvel/engine/VisibilityScene.h"
+#include "shared/ChunkCovariance.h"
 #include "shared/RunContext.h"
 
 namespace orvel {
@@ -47,6 +59,8 @@ class ImageRun {
   static constexpr int kReplicas = 20;
   // First word of the random streams' keys (the visibility run's keys begin with the pass).
   static constexpr std::uint64_t kImageStreamKey = 0x696d616765ULL;
+  // The pixel word of the key of every pixel under correlated sampling.
+  static constexpr std::uint64_t kSharedPixelStreams = ~std::uint64_t{0};
 
   // Takes the run's copy of `control`; nothing is built yet.
   ImageRun(const Control& control, std::uint64_t seed, RunContext context = {});
@@ -71,9 +85,15 @@ class ImageRun {
   struct Camera {
     double distance;                    // [optical depth]
     std::vector<RadianceSensor> pixels; // row-major, row 0 at the top
+    // The replicas of the centre's and the edge's pixels (regionPixels_), per pass, and
+    // each one's pass scale, for their covariances.
+    std::vector<std::array<std::vector<ChunkSample>, 2>> regionSamples;
+    std::vector<std::array<double, 2>> regionScales;
   };
   void tracePass(int pass);
   ImageResults collectResults() const;
+  // The covariance of the totals of region pixels a and b of `camera`.
+  double regionCovariance(const Camera& camera, std::size_t a, std::size_t b) const;
 
   Control control_;
   std::uint64_t seed_;
@@ -81,6 +101,8 @@ class ImageRun {
   std::unique_ptr<VisibilityScene> scene_;
   std::optional<CameraView> view_;
   std::vector<Camera> cameras_;
+  std::vector<int> regionPixels_;  // the centre's pixels, then the edge's
+  std::size_t centreCount_ = 0;
   std::int64_t done_ = 0;
   std::int64_t photons_ = 0;
   std::int64_t startMilliseconds_ = 0;

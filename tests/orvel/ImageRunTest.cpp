@@ -77,20 +77,12 @@ TEST(ImageDistances, ListsAreReadOrRefusedWithTheRange) {
 TEST(ImageRun, CentreAndEdgeAreTheMiddleAndTheSidesOfTheMiddleRows) {
   // Odd: the middle pixel, and the two ends of the middle row; even: the middle 2 x 2,
   // and the ends of the two middle rows.
-  ImageFrame odd{1.0, std::vector<double>(9, 1.0), std::vector<double>(9, 0.1)};
-  odd.value[4] = 3.0;
-  odd.value[3] = odd.value[5] = 2.0;
-  EXPECT_DOUBLE_EQ(centreRadiance(odd, 3).value, 3.0);
-  EXPECT_DOUBLE_EQ(edgeRadiance(odd, 3).value, 2.0);
-  EXPECT_NEAR(edgeRadiance(odd, 3).error, 0.1 / std::sqrt(2.0), 1e-15);
-  EXPECT_DOUBLE_EQ(centreEdgeContrast(odd, 3).value, 0.2);
-  ImageFrame even{1.0, std::vector<double>(16, 1.0), std::vector<double>(16, 0.2)};
-  for (const int i : {5, 6, 9, 10}) even.value[static_cast<std::size_t>(i)] = 5.0;
-  for (const int i : {4, 7, 8, 11}) even.value[static_cast<std::size_t>(i)] = 3.0;
-  EXPECT_DOUBLE_EQ(centreRadiance(even, 4).value, 5.0);
-  EXPECT_NEAR(centreRadiance(even, 4).error, 0.1, 1e-15);
-  EXPECT_DOUBLE_EQ(edgeRadiance(even, 4).value, 3.0);
-  EXPECT_TRUE(std::isnan(centreEdgeContrast(ImageFrame{1.0, {1.0}, {0.1}}, 1).value));
+  EXPECT_EQ(centrePixels(3), (std::vector<int>{4}));
+  EXPECT_EQ(edgePixels(3), (std::vector<int>{3, 5}));
+  EXPECT_EQ(centrePixels(4), (std::vector<int>{5, 6, 9, 10}));
+  EXPECT_EQ(edgePixels(4), (std::vector<int>{4, 7, 8, 11}));
+  EXPECT_EQ(edgePixels(5), (std::vector<int>{10, 14}));
+  EXPECT_TRUE(std::isnan(centreEdgeContrast(ImageFrame{}, 2).value));
 }
 
 Control tinyImage() {
@@ -121,6 +113,37 @@ TEST(ImageRun, TheSameSeedGivesTheSameImagesOnAnyNumberOfThreads) {
   // Another seed, other numbers.
   ImageRun other(tinyImage(), 6);
   EXPECT_NE(other.run().frames[0].value, one.frames[0].value);
+}
+
+TEST(ImageRun, TheCentreAndTheEdgeAreTheMeansOfTheirPixels) {
+  for (const bool correlated : {true, false}) {
+    SCOPED_TRACE(correlated);
+    Control k = tinyImage();
+    k.imagePixels = 4;
+    k.isCorrelatedSampling = correlated;
+    ImageRun run(k, 9);
+    const ImageFrame& frame = run.run().frames[0];
+    const auto mean = [&frame](const std::vector<int>& pixels) {
+      double sum = 0.0;
+      double variance = 0.0;
+      for (const int p : pixels) {
+        sum += frame.value[static_cast<std::size_t>(p)];
+        variance += frame.error[static_cast<std::size_t>(p)] * frame.error[static_cast<std::size_t>(p)];
+      }
+      return Estimate{sum / 4.0, std::sqrt(variance) / 4.0};
+    };
+    EXPECT_NEAR(frame.centre.value, mean(centrePixels(4)).value, 1e-15);
+    EXPECT_NEAR(frame.edge.value, mean(edgePixels(4)).value, 1e-15);
+    if (!correlated) {
+      // Pixels on streams of their own: independent.
+      EXPECT_NEAR(frame.centre.error, mean(centrePixels(4)).error, 1e-15);
+      EXPECT_EQ(frame.centreEdgeCovariance, 0.0);
+    } else {
+      // Pixels on one stream: the middle four move together.
+      EXPECT_GT(frame.centre.error, mean(centrePixels(4)).error);
+      EXPECT_NE(frame.centreEdgeCovariance, 0.0);
+    }
+  }
 }
 
 TEST(ImageRun, RefusesACameraOutOfTheWaterAndABadList) {

@@ -97,11 +97,60 @@ TEST(CameraImage, CentreAgainstEdgeAgreesWithCBack) {
   }
 }
 
+TEST(CameraImage, PixelsSharingTheirStreamsKeepTheirExpectedValues) {
+  // Correlated sampling against every pixel on its own streams: the images' rows,
+  // pooled over seeds, agree within their errors; and the shared streams make
+  // neighbouring pixels move together.
+  Control k;
+  k.imagePixels = 7;
+  k.imageFieldOfView = 110.0;
+  k.imageDistances = "1.5";
+  k.imagePhotons = 1500;
+  const auto pooledRows = [&k](bool correlated, std::vector<Estimate>& neighbourDifferences) {
+    Control c = k;
+    c.isCorrelatedSampling = correlated;
+    std::vector<Estimate> rows(7);
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      ImageRun image(c, seed * 31 + (correlated ? 0 : 7));
+      const ImageFrame& frame = image.run().frames.at(0);
+      for (int row = 0; row < 7; ++row) {
+        for (int column = 0; column < 7; ++column) {
+          const Estimate p = frame.pixel(7, column, row);
+          rows[static_cast<std::size_t>(row)].value += p.value / 21.0;
+          rows[static_cast<std::size_t>(row)].error += p.error * p.error / 441.0;
+        }
+      }
+      // Two neighbours in the water at the edge of the middle row.
+      neighbourDifferences.push_back(frame.pixel(7, 0, 3) - frame.pixel(7, 1, 3));
+    }
+    for (Estimate& e : rows) e.error = std::sqrt(e.error);
+    return rows;
+  };
+  std::vector<Estimate> sharedDifferences, ownDifferences;
+  const std::vector<Estimate> shared = pooledRows(true, sharedDifferences);
+  const std::vector<Estimate> own = pooledRows(false, ownDifferences);
+  for (std::size_t row = 0; row < 7; ++row) {
+    SCOPED_TRACE(row);
+    // The pixels of a row are correlated with shared streams: their pooled error is
+    // larger than the independent sum says, at most by the square root of the 7 pixels.
+    const double spread = std::hypot(shared[row].error * std::sqrt(7.0), own[row].error);
+    EXPECT_LT(std::fabs(shared[row].value - own[row].value), 3.0 * spread)
+        << shared[row].value << " vs " << own[row].value;
+  }
+  double sharedSpread = 0.0, ownSpread = 0.0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    sharedSpread += std::fabs(sharedDifferences[i].value);
+    ownSpread += std::fabs(ownDifferences[i].value);
+  }
+  EXPECT_LT(sharedSpread, 0.5 * ownSpread) << "neighbours on shared streams should differ less";
+}
+
 TEST(CameraImage, PixelErrorsAreHonestOverSeedsAndPixels) {
   // No target and the sun overhead: every pixel of the middle row sees the same
   // horizontal radiance, so their spread over seeds and pixels measures the error.
   Control k;
   k.isTargetPresent = false;
+  k.isCorrelatedSampling = false;  // independent pixels
   k.solarZenithAngle = 0.0;
   k.imagePixels = 9;
   k.imageFieldOfView = 60.0;
