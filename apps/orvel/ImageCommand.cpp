@@ -23,6 +23,7 @@
 #include "common/ResultFolder.h"
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
+#include "orvel/CommandRunContext.h"
 #include "orvel/Commands.h"
 #include "orvel/ImageFolder.h"
 #include "orvel/SettingsOptions.h"
@@ -60,19 +61,8 @@ void perform(const ImageOptions& options) {
   const auto startedSteady = std::chrono::steady_clock::now();
 
   cli::RunProgress bar(!options.quiet);
-  std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
   std::vector<std::string> warnings;
-  RunContext context;
-  context.threads = threads;
-  context.distribution = cli::runDistribution();
-  context.stop = stopSource.get_token();
-  context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
-  context.warning = [&messages, &warnings](std::string_view line) {
-    warnings.emplace_back(line);
-    messages << line << std::endl;
-  };
-  context.message = [&messages](std::string_view line) { messages << line << std::endl; };
-  ImageRun run(start.control, seed, context);
+  ImageRun run(start.control, seed, orvelcli::commandRunContext(threads, stopSource.get_token(), bar, warnings));
   try {
     run.initialize();
   } catch (const PhaseFunctionFileError& error) {

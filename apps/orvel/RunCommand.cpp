@@ -30,6 +30,7 @@
 #include "common/ResultFolder.h"
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
+#include "orvel/CommandRunContext.h"
 #include "orvel/Commands.h"
 #include "orvel/RunFolder.h"
 #include "orvel/SavedReport.h"
@@ -103,18 +104,8 @@ void perform(const RunOptions& options) {
   cli::RunProgress bar(!options.quiet);
   // Lines of the run take the bar off the terminal line first.
   std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
-  std::ostream& messages = bar.isActive() ? bar.messageStream() : std::cerr;
   std::vector<std::string> warnings;
-  RunContext context;
-  context.threads = threads;
-  context.distribution = cli::runDistribution();
-  context.stop = stopSource.get_token();
-  context.progress = [&bar](std::int64_t current, std::int64_t total) { bar.update(current, total); };
-  context.warning = [&messages, &warnings](std::string_view line) {
-    warnings.emplace_back(line);
-    messages << line << std::endl;
-  };
-  context.message = [&messages](std::string_view line) { messages << line << std::endl; };
+  RunContext context = orvelcli::commandRunContext(threads, stopSource.get_token(), bar, warnings);
   context.trace = [&out](std::string_view line) { out << line << '\n'; };
   VisibilityRun run(control, seed, context);
   try {
