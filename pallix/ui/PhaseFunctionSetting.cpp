@@ -242,25 +242,51 @@ void PhaseFunctionSetting::storeParameters(const pallix::PhaseParameters& p) {
 }
 
 void PhaseFunctionSetting::drawAndPrepare() {
+  if (preparing_) return;
   const std::optional<pallix::PhaseParameters> p = readParameters();
   if (!p || !checkParameters(*p)) return;
   storeParameters(*p);
   water_.setPhaseFunctionParameters(p->g, p->g1, p->g2, p->g12Weight, p->JungeCoeff, p->realIndex, p->forwardAngle);
 
   const int pfType = typeChoice_->currentIndex();
-  const pallix::PhaseFileTable* file = fileTable_ ? &*fileTable_ : nullptr;
-  pallix::PhaseFunctionDrawing drawing;
-  try {
-    const auto draw = [&] { drawing = pallix::drawPhaseFunction(pfType, *p, file); };
-    if (isLongPreparation(pfType)) {
-      runWithProgress(this, kTitle, kPreparing, draw, progressDelayMs_);
-    } else {
-      draw();
+  if (!isLongPreparation(pfType)) {
+    pallix::PhaseFunctionDrawing drawing;
+    try {
+      drawing = pallix::drawPhaseFunction(pfType, *p, fileTable_ ? &*fileTable_ : nullptr);
+    } catch (const std::exception& refusal) {
+      showMessage(QString::fromStdString(refusal.what()));
+      return;
     }
-  } catch (const std::exception& refusal) {
-    showMessage(QString::fromStdString(refusal.what()));
+    showDrawing(std::move(drawing));
     return;
   }
+  // A long preparation on a worker thread, with its own copies of what it reads; the
+  // dialog takes no input until it has ended.
+  auto drawing = std::make_shared<pallix::PhaseFunctionDrawing>();
+  preparing_ = true;
+  setEnabled(false);
+  startPreparation(
+      this, kTitle, kPreparing,
+      [drawing, pfType, parameters = *p, file = fileTable_] {
+        *drawing = pallix::drawPhaseFunction(pfType, parameters, file ? &*file : nullptr);
+      },
+      [this, drawing](std::exception_ptr failure) {
+        preparing_ = false;
+        setEnabled(true);
+        if (failure) {
+          try {
+            std::rethrow_exception(failure);
+          } catch (const std::exception& refusal) {
+            showMessage(QString::fromStdString(refusal.what()));
+          }
+          return;
+        }
+        showDrawing(std::move(*drawing));
+      },
+      progressDelayMs_);
+}
+
+void PhaseFunctionSetting::showDrawing(pallix::PhaseFunctionDrawing drawing) {
   if (drawing.normalised) showMessage(QString::fromStdString(pallix::normalizationMessage(drawing.totalIntegral)));
   if (drawing.table) water_.setPhaseTable(drawing.table);
 
@@ -272,6 +298,7 @@ void PhaseFunctionSetting::drawAndPrepare() {
 }
 
 void PhaseFunctionSetting::applyAndClose() {
+  if (preparing_) return;
   const std::optional<pallix::PhaseParameters> p = readParameters();
   if (!p || !checkParameters(*p)) return;
   if (bbRatioField_->text().isEmpty()) {

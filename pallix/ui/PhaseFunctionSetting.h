@@ -58,8 +58,12 @@ class PhaseFunctionSetting : public QDialog {
   // Choosing a type in the list (the same type again too: "Import  from  PF  file" then
   // asks for a file anew).
   void chooseType(int pfType);
-  // "Get  bb/b  &  draw  p.f.".
+  // "Get  bb/b  &  draw  p.f.". The sampling tables of Fournier-Forand, Petzold and a
+  // file's table are prepared on a worker thread (PreparationProgress.h): the drawing
+  // and bb/b come when it has ended, and the dialog takes no input meanwhile.
   void drawAndPrepare();
+  // Whether a preparation started by drawAndPrepare is still going.
+  bool isPreparing() const { return preparing_; }
   // "O K".
   void applyAndClose();
   // Fills every control from the settings in force (done at every showing).
@@ -85,6 +89,8 @@ class PhaseFunctionSetting : public QDialog {
   bool checkParameters(const pallix::PhaseParameters& p);
   void storeParameters(const pallix::PhaseParameters& p);
   void showMessage(const QString& text);
+  // The plot, the medium's table and bb/b of a finished preparation.
+  void showDrawing(pallix::PhaseFunctionDrawing drawing);
 
   pallix::Control& settings_;
   UserPrompts& prompts_;
@@ -97,6 +103,7 @@ class PhaseFunctionSetting : public QDialog {
   // one last accepted here).
   pallix::Control bbRatioOf_;
   int progressDelayMs_;
+  bool preparing_ = false;
 
   QComboBox* typeChoice_ = nullptr;
   QWidget* oneTermPanel_ = nullptr;

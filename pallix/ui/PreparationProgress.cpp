@@ -1,14 +1,12 @@
 #include "pallix/ui/PreparationProgress.h"
 
-#include <QEventLoop>
-#include <QMetaObject>
+#include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <atomic>
-#include <exception>
 #include <memory>
-#include <thread>
+#include <utility>
 
 namespace pallixui {
 
@@ -26,35 +24,30 @@ QProgressDialog* makeBusyWindow(QWidget* parent, const QString& title, const QSt
   return window;
 }
 
-void runWithProgress(QWidget* parent, const QString& title, const QString& text, const std::function<void()>& work,
-                     int delayMs) {
-  QEventLoop loop;
-  std::exception_ptr failure;
-  std::atomic<bool> done{false};
-  std::unique_ptr<QProgressDialog> busy(makeBusyWindow(parent, title, text));
-
-  std::thread worker([&] {
+void startPreparation(QWidget* parent, const QString& title, const QString& text, std::function<void()> work,
+                      std::function<void(std::exception_ptr failure)> done, int delayMs) {
+  auto* busy = makeBusyWindow(parent, title, text);
+  auto* watcher = new QFutureWatcher<void>(busy);
+  auto* showLater = new QTimer(busy);
+  showLater->setSingleShot(true);
+  QObject::connect(showLater, &QTimer::timeout, busy, [busy, watcher] {
+    if (!watcher->isFinished()) busy->show();
+  });
+  // What the work threw, handed from the worker to the window thread by the future.
+  auto failure = std::make_shared<std::exception_ptr>();
+  QObject::connect(watcher, &QFutureWatcher<void>::finished, busy, [busy, failure, done = std::move(done)] {
+    busy->hide();
+    busy->deleteLater();
+    if (done) done(*failure);
+  });
+  watcher->setFuture(QtConcurrent::run([work = std::move(work), failure] {
     try {
       work();
     } catch (...) {
-      failure = std::current_exception();
+      *failure = std::current_exception();
     }
-    done = true;
-    // Queued: the loop ends once the window thread gets to it, even when the work ends
-    // before the loop starts.
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-  });
-  QTimer showLater;
-  showLater.setSingleShot(true);
-  QObject::connect(&showLater, &QTimer::timeout, busy.get(), [&] {
-    if (!done) busy->show();
-  });
-  showLater.start(delayMs);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();
-  showLater.stop();
-  busy->hide();
-  if (failure) std::rethrow_exception(failure);
+  }));
+  showLater->start(delayMs);
 }
 
 }  // namespace pallixui

@@ -2,15 +2,17 @@
 // A long computation of a dialog, kept off the window thread, with a small progress
 // window in place of a message asking the user to wait.
 //
-// runWithProgress runs `work` on a worker thread while the window thread goes on
-// painting (user input is held back until the work ends, so the dialog cannot start a
-// second computation meanwhile). If the work is still going after `delayMs`
-// milliseconds, a modal window over `parent` with a moving busy bar and `text` shows
-// that the program is working; it closes when the work ends. An exception of `work` is
-// rethrown on the window thread. `work` must not touch widgets.
+// startPreparation runs `work` on a worker thread (QtConcurrent) watched by a
+// QFutureWatcher, and returns at once: the window thread goes on with its own event loop.
+// If the work is still going after `delayMs` milliseconds, a modal window over `parent`
+// with a moving busy bar and `text` shows that the program is working. When the work
+// ends, the window closes and `done` is called on the window thread with what the work
+// threw (null when it completed). `work` must not touch widgets; the caller keeps its
+// dialog from starting a second computation meanwhile.
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QProgressDialog;
@@ -21,10 +23,10 @@ namespace pallixui {
 // Shows the busy window from the start of the work when given 0.
 inline constexpr int kProgressDelayMs = 300;
 
-void runWithProgress(QWidget* parent, const QString& title, const QString& text, const std::function<void()>& work,
-                     int delayMs = kProgressDelayMs);
+void startPreparation(QWidget* parent, const QString& title, const QString& text, std::function<void()> work,
+                      std::function<void(std::exception_ptr failure)> done, int delayMs = kProgressDelayMs);
 
-// The busy window runWithProgress shows (hidden, not yet shown): titled `title`, a bar
+// The busy window startPreparation shows (hidden, not yet shown): titled `title`, a bar
 // without end (it moves to and fro), `text` above it, no cancel button.
 QProgressDialog* makeBusyWindow(QWidget* parent, const QString& title, const QString& text);
 

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,7 +17,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,7 +69,11 @@ class PhaseDialog : public ::testing::Test {
   QLineEdit* field(const char* name) { return child<QLineEdit>(dialog, name); }
   QWidget* panel(const char* name) { return child<QWidget>(dialog, name); }
   void chooseType(const QString& name) { choose(child<QComboBox>(dialog, "typeChoice"), name); }
-  void draw() { click(child<QPushButton>(dialog, "drawButton")); }
+  // Draws and waits for a preparation on the worker thread to end.
+  void draw() {
+    click(child<QPushButton>(dialog, "drawButton"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog.isPreparing(); }, 120000));
+  }
   void pressOk() { click(child<QPushButton>(dialog, "okButton")); }
   QString bbRatio() { return field("bbRatioField")->text(); }
   std::string path(const char* name) { return folder.filePath(name).toStdString(); }
@@ -412,6 +419,20 @@ TEST_F(PhaseDialog, TheCloseBoxChangesNothing) {
   EXPECT_EQ(field("gField")->text(), "0.925");
 }
 
+// Starts `work` and waits on the window thread's event loop for `done`; returns what the
+// work threw.
+std::exception_ptr prepare(QWidget& owner, const std::function<void()>& work, int delayMs = kProgressDelayMs) {
+  bool ended = false;
+  std::exception_ptr thrown;
+  startPreparation(&owner, "Preparing", "Working ...", work, [&](std::exception_ptr failure) {
+    ended = true;
+    thrown = failure;
+  }, delayMs);
+  EXPECT_FALSE(ended) << "startPreparation returns before the work has ended";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 60000));
+  return thrown;
+}
+
 TEST(PreparationProgress, RunsTheWorkOffTheWindowThreadAndShowsTheBusyWindowMeanwhile) {
   QWidget owner;
   owner.show();
@@ -431,12 +452,13 @@ TEST(PreparationProgress, RunsTheWorkOffTheWindowThreadAndShowsTheBusyWindowMean
     }
   });
   look.start(150);
-  runWithProgress(&owner, "Preparing", "Working ...", [&] {
+  EXPECT_FALSE(prepare(owner, [&] {
     workThread = std::this_thread::get_id();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  }, 0);
+  }, 0));
   EXPECT_NE(workThread, windowThread);
   EXPECT_TRUE(busyShown);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (qobject_cast<QProgressDialog*>(w) != nullptr) {
       EXPECT_FALSE(w->isVisible());
@@ -447,15 +469,31 @@ TEST(PreparationProgress, RunsTheWorkOffTheWindowThreadAndShowsTheBusyWindowMean
 TEST(PreparationProgress, ShowsNothingForShortWorkAndHandsBackItsFailure) {
   QWidget owner;
   int runs = 0;
-  runWithProgress(&owner, "Preparing", "Working ...", [&] { ++runs; });
+  EXPECT_FALSE(prepare(owner, [&] { ++runs; }));
   EXPECT_EQ(runs, 1);
-  EXPECT_THROW(runWithProgress(&owner, "Preparing", "Working ...", [] { throw std::runtime_error("refused"); }),
-               std::runtime_error);
+  const std::exception_ptr failure = prepare(owner, [] { throw std::runtime_error("refused"); });
+  ASSERT_TRUE(failure);
+  EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (qobject_cast<QProgressDialog*>(w) != nullptr) {
       EXPECT_FALSE(w->isVisible());
     }
   }
+}
+
+// While a long preparation goes on, the dialog takes no second one and no OK.
+TEST_F(PhaseDialog, ALongPreparationHoldsTheDialogUntilItEnds) {
+  chooseType(kFournierForand);
+  dialog.drawAndPrepare();  // returns at once: the window thread has not heard of the end
+  EXPECT_TRUE(dialog.isPreparing());
+  EXPECT_FALSE(dialog.isEnabled());
+  dialog.drawAndPrepare();  // ignored
+  dialog.applyAndClose();   // ignored
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog.isPreparing(); }, 120000));
+  EXPECT_TRUE(dialog.isEnabled());
+  EXPECT_FALSE(bbRatio().isEmpty());
+  EXPECT_TRUE(dialog.plotWindow().isVisible());
 }
 
 }  // namespace
