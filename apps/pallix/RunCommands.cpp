@@ -144,15 +144,12 @@ std::optional<std::string> recordedOption(const Start& start, std::string_view n
   return value->text;
 }
 
-// The refusal of a beta run as the command line says it: the command to run, not the
-// window's action.
-std::string commandLineWording(std::string message) {
-  const std::string advice = kNoWeightingAdvice;
-  if (const auto at = message.find(advice); at != std::string::npos)
-    message.replace(at, advice.size(),
-                    "The beta channel needs a weighting function: run `pallix calibrate` first, or give "
-                    "--weighting FILE.");
-  return message;
+// A refusal as the command line says it: a beta run without a weighting names the
+// command to run, not the window's action.
+std::string commandLineWording(const RunRefusal& refusal) {
+  if (refusal.kind != RefusalKind::NoWeighting) return refusal.message;
+  return refusal.messageWithAdvice(
+      "The beta channel needs a weighting function: run `pallix calibrate` first, or give --weighting FILE.");
 }
 
 // Runs `request` with the bar; Ctrl-C stops it. Returns the result of a completed run;
@@ -173,9 +170,12 @@ RunResult runWithProgress(const RunRequest& request, int threads, cli::RunProgre
   } catch (const RunStopped&) {
     bar.finish();
     throw cli::Interrupted(watch.signal() != 0 ? watch.signal() : SIGINT);
+  } catch (const RunRefused& e) {
+    bar.finish();
+    throw cli::CommandFailure(commandLineWording(e.refusal()));
   } catch (const std::exception& e) {
     bar.finish();
-    throw cli::CommandFailure(commandLineWording(e.what()));
+    throw cli::CommandFailure(e.what());
   }
 }
 
@@ -288,7 +288,7 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
   RunContext checkContext;
   checkContext.warning = warning;
   if (kComputed) {
-    if (auto refusal = checkRun(kRequest, checkContext)) throw cli::CommandFailure("pallix k: " + *refusal);
+    if (auto refusal = checkRun(kRequest, checkContext)) throw cli::CommandFailure("pallix k: " + refusal->message);
     settings.k = 1.0;  // a stand-in for the check below; the k run's value replaces it
   }
   if (auto refusal = checkRun(request, checkContext)) throw cli::CommandFailure(commandLineWording(*refusal));

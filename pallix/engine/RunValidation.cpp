@@ -25,7 +25,7 @@ std::optional<std::string> noPhotons(const Control& c) {
 // Runs `check`, turning what the set-ups throw (element settings, phase functions) into
 // the refusal (a phase-function file that cannot be read with what is wrong in it).
 template <class Check>
-std::optional<std::string> refusalOf(const Check& check) {
+std::optional<RunRefusal> refusalOf(const Check& check) {
   try {
     return check();
   } catch (const PhaseFileReadError& e) {
@@ -37,10 +37,19 @@ std::optional<std::string> refusalOf(const Check& check) {
 
 }  // namespace
 
-std::optional<std::string> checkKRun(const RunSettings& settings) {
+std::string RunRefusal::messageWithAdvice(std::string_view hostAdvice) const {
+  if (advice.empty() || advice.size() > message.size()) return message;
+  return message.substr(0, message.size() - advice.size()) + std::string(hostAdvice);
+}
+
+RunRefusal weightingRefusal(const WeightingDecision& decision) {
+  return {RefusalKind::NoWeighting, decision.refusal.value_or(""), kNoWeightingAdvice};
+}
+
+std::optional<RunRefusal> checkKRun(const RunSettings& settings) {
   const Control& c = settings.control;
   if (auto refusal = noPhotons(c)) return refusal;
-  return refusalOf([&]() -> std::optional<std::string> {
+  return refusalOf([&]() -> std::optional<RunRefusal> {
     // Every chunk traces N / kChunks photons: fewer than kChunks would trace none.
     if (c.Nphoton < kChunks) return tooFewPhotons(c.Nphoton, kChunks);
     if (auto refusal = checkSettingRanges(c)) return refusal;
@@ -49,10 +58,10 @@ std::optional<std::string> checkKRun(const RunSettings& settings) {
   });
 }
 
-std::optional<std::string> checkCalibration(const RunSettings& settings) {
+std::optional<RunRefusal> checkCalibration(const RunSettings& settings) {
   const Control& c = settings.control;
   if (auto refusal = noPhotons(c)) return refusal;
-  return refusalOf([&]() -> std::optional<std::string> {
+  return refusalOf([&]() -> std::optional<RunRefusal> {
     if (valueCount(c.startDiffuser, c.endDiffuser, c.intervalDiffuser) < 2)
       return "A calibration needs two or more diffuser distances (a weighting table of one row cannot be "
              "integrated): the end must lie at least one interval above the start.";
@@ -65,14 +74,14 @@ std::optional<std::string> checkCalibration(const RunSettings& settings) {
   });
 }
 
-std::optional<std::string> checkMediumRun(RunMode mode, const RunSettings& settings,
-                                          const WeightingInput& weighting, HomogeneousWater& water) {
+std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settings,
+                                         const WeightingInput& weighting, HomogeneousWater& water) {
   const Control& c = settings.control;
   if (auto refusal = noPhotons(c)) return refusal;
-  return refusalOf([&]() -> std::optional<std::string> {
+  return refusalOf([&]() -> std::optional<RunRefusal> {
     if (!settings.channelA && !settings.channelBeta) return "Select the a channel, the beta channel or both.";
     if (settings.channelA) {
-      if (!settings.k) return kKMissingMessage;
+      if (!settings.k) return RunRefusal(RefusalKind::KMissing, kKMissingMessage);
       if (!std::isfinite(*settings.k) || !(*settings.k > 0.0))
         return badKMessage(numtext::formatD(*settings.k));
     }
@@ -91,7 +100,10 @@ std::optional<std::string> checkMediumRun(RunMode mode, const RunSettings& setti
     }
     if (auto refusal = checkSettingRanges(c)) return refusal;
     (void)initializePallix(c, water);
-    if (settings.channelBeta) return chooseWeighting(weighting, c).refusal;
+    if (settings.channelBeta) {
+      if (const WeightingDecision decision = chooseWeighting(weighting, c); decision.refusal)
+        return weightingRefusal(decision);
+    }
     return std::nullopt;
   });
 }

@@ -5,7 +5,7 @@
 
 namespace pallix {
 
-std::optional<std::string> checkRun(RunRequest& request, const RunContext& context) {
+std::optional<RunRefusal> checkRun(RunRequest& request, const RunContext& context) {
   const RunSinks sinks = context.sinks();
   const console::ThreadSinks route(sinks);
   const RunMode mode = chooseRunMode(request.settings.control);

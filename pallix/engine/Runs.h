@@ -31,6 +31,7 @@
 #include "pallix/engine/HomogeneousWater.h"
 #include "pallix/engine/RunResults.h"
 #include "pallix/engine/RunSettings.h"
+#include "pallix/engine/RunValidation.h"
 #include "shared/RunContext.h"
 
 namespace pallix {
@@ -61,7 +62,7 @@ struct RunRequest {
 
 // The check of the mode the settings choose; prepares `request.water` for the run.
 // Library warnings go to `context.warning`.
-std::optional<std::string> checkRun(RunRequest& request, const RunContext& context = {});
+std::optional<RunRefusal> checkRun(RunRequest& request, const RunContext& context = {});
 
 // Runs the mode the settings choose.
 RunResult performRun(const RunRequest& request, const RunContext& context);

@@ -64,7 +64,7 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
 
   if (plan.beta.chunks > 0) {
     const WeightingDecision decision = chooseWeighting(weighting, c);
-    if (decision.refusal) throw RunRefused(*decision.refusal);
+    if (decision.refusal) throw RunRefused(weightingRefusal(decision));
     if (!decision.choice.note.empty()) context.note(decision.choice.note);
     const double integral = decision.choice.weighting.weightingIntegral();
 

@@ -84,7 +84,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
   }
   if (settings.channelBeta) {
     const WeightingDecision decision = chooseWeighting(weighting, c);
-    if (decision.refusal) throw RunRefused(*decision.refusal);
+    if (decision.refusal) throw RunRefused(weightingRefusal(decision));
     if (!decision.choice.note.empty()) context.note(decision.choice.note);
     result.weighting = decision.choice;
     const double integral = decision.choice.weighting.weightingIntegral();

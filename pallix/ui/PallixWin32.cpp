@@ -376,17 +376,17 @@ void PallixWin32::launch() {
 
   RunContext checkContext;
   checkContext.warning = [this](std::string_view line) { *hooks_.err << line << std::endl; };
-  std::optional<std::string> refusal;
+  std::optional<pallix::RunRefusal> refusal;
   try {
     refusal = pallix::checkRun(request, checkContext);
   } catch (const std::exception& error) {
-    refusal = error.what();
+    refusal = pallix::RunRefusal(error.what());
   }
   if (refusal) {
     // A k that was typed but does not read as a number is what the run is missing.
-    if (*refusal == pallix::kKMissingMessage && kText.find_first_not_of(" \t\r\n") != std::string::npos)
-      refusal = pallix::badKMessage("\"" + kText + "\"");
-    message(QString::fromStdString(*refusal));
+    if (refusal->kind == pallix::RefusalKind::KMissing && kText.find_first_not_of(" \t\r\n") != std::string::npos)
+      refusal = pallix::RunRefusal(pallix::badKMessage("\"" + kText + "\""));
+    message(QString::fromStdString(refusal->message));
     return;
   }
 

@@ -466,16 +466,47 @@ TEST(Runs, RefusesSettingsWithoutMeaning) {
     RunRequest request{c.settings, c.weighting, HomogeneousWater{}, {}};
     const auto refusal = checkRun(request);
     ASSERT_TRUE(refusal.has_value()) << c.what;
-    EXPECT_NE(refusal->find(c.message), std::string::npos) << c.what << ": " << *refusal;
+    EXPECT_NE(refusal->message.find(c.message), std::string::npos) << c.what << ": " << refusal->message;
     // The run refuses with the same message before it traces anything.
     Recorder rec;
     try {
       perform(c.settings, rec, c.weighting);
       ADD_FAILURE() << c.what << ": not refused";
     } catch (const RunRefused& e) {
-      EXPECT_EQ(std::string(e.what()), *refusal) << c.what;
+      EXPECT_EQ(std::string(e.what()), refusal->message) << c.what;
+      EXPECT_EQ(e.refusal().kind, refusal->kind) << c.what;
     }
     EXPECT_TRUE(rec.progress.empty()) << c.what;
+  }
+}
+
+// A host words some refusals its own way by their kind, never by their text.
+TEST(Runs, RefusalsSayWhatTheyAreAbout) {
+  const struct {
+    const char* what;
+    RunSettings settings;
+    RefusalKind kind;
+  } cases[] = {
+      {"no k", singleSettings(1000, true, false, std::nullopt), RefusalKind::KMissing},
+      {"no k in a sweep", sweepSettings(1000, true, false), RefusalKind::KMissing},
+      {"beta without a weighting", singleSettings(1000, false, true), RefusalKind::NoWeighting},
+      {"beta sweep without a weighting", sweepSettings(1000, false, true), RefusalKind::NoWeighting},
+      {"too few photons", singleSettings(50, true, false), RefusalKind::Settings},
+  };
+  for (const auto& c : cases) {
+    RunRequest request;
+    request.settings = c.settings;
+    if (c.kind == RefusalKind::KMissing) request.settings.k.reset();
+    const auto refusal = checkRun(request);
+    ASSERT_TRUE(refusal.has_value()) << c.what;
+    EXPECT_EQ(refusal->kind, c.kind) << c.what << ": " << refusal->message;
+    if (c.kind == RefusalKind::NoWeighting) {
+      EXPECT_EQ(refusal->message,
+                std::string("File not found when loading file (weighting.txt). ") + kNoWeightingAdvice);
+      EXPECT_EQ(refusal->messageWithAdvice("Run X."), "File not found when loading file (weighting.txt). Run X.");
+    } else {
+      EXPECT_EQ(refusal->messageWithAdvice("Run X."), refusal->message) << c.what;
+    }
   }
 }
 

@@ -112,7 +112,7 @@ TEST(PallixSettingRanges, EveryRunRefusesSettingsOutsideTheirRanges) {
       c.change(request.settings.control);
       const auto refusal = checkRun(request);
       ASSERT_TRUE(refusal.has_value()) << c.what << ", mode " << static_cast<int>(mode);
-      EXPECT_EQ(refusal->rfind(c.refusal, 0), 0u) << c.what << ": " << *refusal;
+      EXPECT_EQ(refusal->message.rfind(c.refusal, 0), 0u) << c.what << ": " << refusal->message;
     }
   }
 }

@@ -75,7 +75,7 @@ TEST(RunController, ARefusalIsAnEndWithTheChecksMessage) {
   ASSERT_TRUE(controller.start(tooFew));
   ASSERT_TRUE(waitForEnd(controller));
   ASSERT_EQ(failed.size(), 1);
-  EXPECT_EQ(failed.first().at(0).toString().toStdString(), *refusal);
+  EXPECT_EQ(failed.first().at(0).toString().toStdString(), refusal->message);
   EXPECT_TRUE(failed.first().at(1).toBool()) << "refused, not failed";
 }
 
