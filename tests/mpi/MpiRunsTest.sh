@@ -107,6 +107,17 @@ for table in sweep.out sweep/sweep.tsv run.out run/run.tsv; do
   cmp -s "$work/folders-1/$table" "$work/folders-2/$table" || fail "$table differs between 1 and 2 ranks"
 done
 
+# The camera's images: the same bytes on 1 and 2 ranks.
+for ranks in 1 2; do
+  dir="$work/image-$ranks"
+  mkdir -p "$dir"
+  (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" image --quiet --threads 1 --seed 5 --set imagePixels=9 \
+    --set imagePhotons=200 --set imageDistances=1,3 --out img >image.out 2>image.err) || fail "orvel image on $ranks ranks"
+done
+for file in image.out img/contrast.tsv img/image_1.0od.png img/image_3.0od.png; do
+  cmp -s "$work/image-1/$file" "$work/image-2/$file" || fail "orvel image: $file differs between 1 and 2 ranks"
+done
+
 # A rank killed mid-run: a non-zero status and no file written.
 dir="$work/killed"
 mkdir -p "$dir"
