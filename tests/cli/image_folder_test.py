@@ -2,7 +2,8 @@
 """`orvel image --out`: the images load with xarray as floating-point data over (y, x)
 with units and standard errors; the disk is brighter than the water around it in the
 default scene and darker with albedo 0; the PNG is a whole picture; contrast.tsv and
-run.json describe the run; the same seed gives the same images on 1 and 2 threads.
+run.json describe the run; the same seed gives the same images on 1 and 2 threads; and
+records of `orvel run` without the camera's settings still repeat.
 
 Usage: image_folder_test.py ORVEL   (with Debian's python3-xarray, python3-netcdf4)
 """
@@ -120,6 +121,20 @@ with tempfile.TemporaryDirectory() as folder:
     b = xarray.open_dataset(os.path.join(bright, "image_1.0od.nc"))
     check(bool((a["radiance"] == b["radiance"]).all() and (a["radiance_se"] == b["radiance_se"]).all()),
           "radiance differs between 1 and 2 threads")
+
+    # A record of `orvel run` made before the camera's settings existed is still whole
+    # for `orvel run --from-run`.
+    result = subprocess.run([ORVEL, "run", "--quiet", "--seed", "2", "--set", "Nphoton=10", "--set", "NSensor=2",
+                             "--out", os.path.join(folder, "run")], capture_output=True, text=True)
+    check(result.returncode == 0, f"orvel run: {result.stderr}")
+    path = os.path.join(folder, "run", "run.json")
+    record = json.load(open(path))
+    check("imagePixels" in record["settings"], "run.json of orvel run without the camera's settings")
+    record["settings"] = {k: v for k, v in record["settings"].items() if not k.startswith("image")}
+    json.dump(record, open(path, "w"))
+    result = subprocess.run([ORVEL, "run", "--quiet", "--from-run", path, "--no-run", "--write-settings",
+                             os.path.join(folder, "s.txt")], capture_output=True, text=True)
+    check(result.returncode == 0, f"an older record of orvel run is refused: {result.stderr}")
 
 for failure in failures:
     print("FAIL:", failure)
