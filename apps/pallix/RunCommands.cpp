@@ -247,12 +247,23 @@ WeightingInput weightingFor(const RunOptions& options, const Start& start, bool 
   return input;
 }
 
-void perform(RunCommand command, const RunOptions& options, bool weightingGiven) {
-  const Start start = startFor(command, options);
+// The run the command asks for: the settings of startFor with the channels, k and seed
+// of the options (or of --from-run's record), and the weighting a beta run reads.
+struct PreparedRun {
   RunRequest request;
-  RunSettings& settings = request.settings;
+  RunMode mode = RunMode::Single;
+  bool seedGiven = false;
+  std::string weightingTableText;  // the weighting table a beta run reads, as recorded
+  bool kComputed = false;          // the a channel runs without --k: a k run goes first
+  int threads = 0;                 // threads to trace on
+};
+
+PreparedRun prepareRun(RunCommand command, const RunOptions& options, bool weightingGiven) {
+  const Start start = startFor(command, options);
+  PreparedRun run;
+  RunSettings& settings = run.request.settings;
   settings.control = start.control;
-  const int threads = cli::threadCount(options.threads, "pallix");
+  run.threads = cli::threadCount(options.threads, "pallix");
   const std::optional<std::string> recordedChannels = recordedOption(start, "channels");
   std::tie(settings.channelA, settings.channelBeta) =
       parseChannels(options.channels.value_or(recordedChannels.value_or("a")));
@@ -261,67 +272,42 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
     settings.k = parseK(*kText);
     if (!settings.k) throw cli::CommandFailure(badKMessage("\"" + *kText + "\""));
   }
-  const bool seedGiven = options.seed || start.recorded;
+  run.seedGiven = options.seed || start.recorded;
   settings.seed = cli::runSeed(options.seed     ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed))
                                : start.recorded ? std::optional<std::uint64_t>(start.recorded->seed)
                                                 : std::nullopt);
-  const RunMode mode = chooseRunMode(settings.control);
-  const bool medium = mode == RunMode::Single || mode == RunMode::Sweep;
-  std::string weightingTableText;
-  if (settings.channelBeta && medium) request.weighting = weightingFor(options, start, weightingGiven, weightingTableText);
-  const fs::path batchResultFile =
-      options.outFolder.empty() ? fs::path(kBatchResultFileName) : fs::path(options.outFolder) / kBatchResultFileName;
+  run.mode = chooseRunMode(settings.control);
+  const bool medium = run.mode == RunMode::Single || run.mode == RunMode::Sweep;
+  if (settings.channelBeta && medium)
+    run.request.weighting = weightingFor(options, start, weightingGiven, run.weightingTableText);
+  run.kComputed = medium && settings.channelA && !settings.k;
+  return run;
+}
 
-  // One bar per run; the library's warnings take the current one off the terminal line
-  // first.
-  std::optional<cli::RunProgress> bar;
-  std::vector<std::string> warnings;
-  const LineSink warning = [&bar, &warnings](std::string_view line) {
-    warnings.emplace_back(line);
-    (bar ? bar->messageStream() : std::cerr) << line << '\n';
-  };
-  // The a channel without k: k from a k run with the same settings first.
-  const bool kComputed = medium && settings.channelA && !settings.k;
+// The k run that goes before an a channel without --k: the same settings and seed.
+RunRequest kRunFor(const RunRequest& request) {
   RunRequest kRequest;
-  kRequest.settings = settings;
+  kRequest.settings = request.settings;
   kRequest.settings.control.isRunForK = true;
+  return kRequest;
+}
+
+// The checks of the run (and of its k run) before anything runs or is written.
+void checkRuns(PreparedRun& run, RunRequest& kRequest, const LineSink& warning) {
   RunContext checkContext;
   checkContext.warning = warning;
-  if (kComputed) {
-    if (auto refusal = checkRun(kRequest, checkContext)) throw cli::CommandFailure("pallix k: " + refusal->message);
-    settings.k = 1.0;  // a stand-in for the check below; the k run's value replaces it
+  if (run.kComputed) {
+    if (auto refusal = checkRun(kRequest, checkContext))
+      throw cli::CommandFailure("pallix k: " + refusal->message);
+    run.request.settings.k = 1.0;  // a stand-in for the check below; the k run's value replaces it
   }
-  if (auto refusal = checkRun(request, checkContext)) throw cli::CommandFailure(commandLineWording(*refusal));
-  checkOutputs(mode, options, batchResultFile);
+  if (auto refusal = checkRun(run.request, checkContext)) throw cli::CommandFailure(commandLineWording(*refusal));
+}
 
-  cli::OutputFiles files;
-  if (!options.writeSettingsFile.empty())
-    files.emplace_back(options.writeSettingsFile, pallixcli::settingsText(settings.control));
-  if (options.noRun) {
-    cli::writeOutputFiles({}, files);
-    return;
-  }
-  if (!seedGiven) std::cerr << "seed: " << settings.seed << std::endl;
-
-  const auto started = std::chrono::system_clock::now();
-  const auto startedSteady = std::chrono::steady_clock::now();
-  std::vector<std::string> notes;
-  if (kComputed) {
-    bar.emplace(!options.quiet);
-    const KResult k = std::get<KResult>(runWithProgress(kRequest, threads, *bar, warning, notes));
-    bar.reset();
-    settings.k = k.k.value;
-    const std::string line = "no --k given: ran `pallix k` first (same settings and seed); using k = " +
-                             numtext::formatS(k.k.value) + " (standard error " + numtext::formatS(k.k.error) + ")";
-    warnings.push_back(line);
-    std::cerr << "pallix: " << line << std::endl;
-    if (!(settings.k > 0.0))
-      throw cli::CommandFailure("the k run caught nothing (k = 0): give more photons (--set Nphoton=...) or --k");
-    request.settings = settings;
-  }
-  bar.emplace(!options.quiet);
-  const RunResult result = runWithProgress(request, threads, *bar, warning, notes);
-  bar.reset();
+// The run's output: its console lines, result fields and (unless --quiet) the summary on
+// standard output; its notes and the warnings of its flagged results on standard error.
+void printResult(const RunResult& result, const RunSettings& settings, const RunOptions& options,
+                 const std::vector<std::string>& notes, std::vector<std::string>& warnings) {
   const pallix::RunReport report = pallix::reportOf(result, settings);
   for (const std::string& line : options.quiet ? report.quietLines : report.lines) std::cout << line << '\n';
   for (const auto& [key, text] : report.fields) std::cout << key << '\t' << text << '\n';
@@ -333,30 +319,89 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
     warnings.push_back(line);
     std::cerr << "pallix: warning: " << line << '\n';
   }
+}
 
+// The files of a completed run: the weighting file of a calibration, a sweep's batch
+// result without --out, and the result folder of --out with its run record.
+void addResultFiles(cli::OutputFiles& files, const RunResult& result, const PreparedRun& run,
+                    const RunOptions& options, const fs::path& batchResultFile, cli::RunRecord record) {
   try {
     if (const auto* calibration = std::get_if<CalibrationResult>(&result))
       files.emplace_back(options.weightingFile, formatWeightingTable(calibration->weightingTable()));
     else if (const auto* sweep = std::get_if<SweepResult>(&result); sweep && options.outFolder.empty())
       files.emplace_back(batchResultFile, formatBatchResult(*sweep));
-    if (!options.outFolder.empty()) {
-      cli::RunRecord record = cli::completedRunRecord("pallix", commandName(command), started, startedSteady,
-                                                      settings.seed, options.threads, cli::threadsUsed(threads));
-      record.warnings = warnings;
-      pallixcli::RunFolderNotes folderNotes;
-      folderNotes.kComputed = kComputed;
-      if (!weightingTableText.empty()) {
-        folderNotes.weightingFile = options.weightingFile;
-        folderNotes.weightingTableText = weightingTableText;
-      }
-      for (auto& file : pallixcli::runFolderFiles(options.outFolder, result, settings, folderNotes, std::move(record)))
-        files.push_back(std::move(file));
+    if (options.outFolder.empty()) return;
+    pallixcli::RunFolderNotes folderNotes;
+    folderNotes.kComputed = run.kComputed;
+    if (!run.weightingTableText.empty()) {
+      folderNotes.weightingFile = options.weightingFile;
+      folderNotes.weightingTableText = run.weightingTableText;
     }
+    for (auto& file :
+         pallixcli::runFolderFiles(options.outFolder, result, run.request.settings, folderNotes, std::move(record)))
+      files.push_back(std::move(file));
   } catch (const cli::CommandFailure&) {
     throw;
   } catch (const std::exception& e) {
     throw cli::CommandFailure(e.what());
   }
+}
+
+void perform(RunCommand command, const RunOptions& options, bool weightingGiven) {
+  PreparedRun run = prepareRun(command, options, weightingGiven);
+  RunSettings& settings = run.request.settings;
+  const int threads = run.threads;
+  const fs::path batchResultFile =
+      options.outFolder.empty() ? fs::path(kBatchResultFileName) : fs::path(options.outFolder) / kBatchResultFileName;
+
+  // One bar per run; the library's warnings take the current one off the terminal line
+  // first.
+  std::optional<cli::RunProgress> bar;
+  std::vector<std::string> warnings;
+  const LineSink warning = [&bar, &warnings](std::string_view line) {
+    warnings.emplace_back(line);
+    (bar ? bar->messageStream() : std::cerr) << line << '\n';
+  };
+  RunRequest kRequest = kRunFor(run.request);
+  checkRuns(run, kRequest, warning);
+  checkOutputs(run.mode, options, batchResultFile);
+
+  cli::OutputFiles files;
+  if (!options.writeSettingsFile.empty())
+    files.emplace_back(options.writeSettingsFile, pallixcli::settingsText(settings.control));
+  if (options.noRun) {
+    cli::writeOutputFiles({}, files);
+    return;
+  }
+  if (!run.seedGiven) std::cerr << "seed: " << settings.seed << std::endl;
+
+  const auto started = std::chrono::system_clock::now();
+  const auto startedSteady = std::chrono::steady_clock::now();
+  std::vector<std::string> notes;
+  if (run.kComputed) {
+    bar.emplace(!options.quiet);
+    const KResult k = std::get<KResult>(runWithProgress(kRequest, threads, *bar, warning, notes));
+    bar.reset();
+    settings.k = k.k.value;
+    const std::string line = "no --k given: ran `pallix k` first (same settings and seed); using k = " +
+                             numtext::formatS(k.k.value) + " (standard error " + numtext::formatS(k.k.error) + ")";
+    warnings.push_back(line);
+    std::cerr << "pallix: " << line << std::endl;
+    if (!(settings.k > 0.0))
+      throw cli::CommandFailure("the k run caught nothing (k = 0): give more photons (--set Nphoton=...) or --k");
+  }
+  bar.emplace(!options.quiet);
+  const RunResult result = runWithProgress(run.request, threads, *bar, warning, notes);
+  bar.reset();
+  printResult(result, settings, options, notes, warnings);
+
+  cli::RunRecord record;
+  if (!options.outFolder.empty()) {
+    record = cli::completedRunRecord("pallix", commandName(command), started, startedSteady, settings.seed,
+                                     options.threads, cli::threadsUsed(threads));
+    record.warnings = warnings;
+  }
+  addResultFiles(files, result, run, options, batchResultFile, std::move(record));
   cli::writeOutputFiles(options.outFolder, files);
 }
 
