@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseTableSpline.h"
 #include "shared/TextFile.h"
@@ -169,14 +169,15 @@ std::optional<std::string> phaseTableCoverageWarning(const PhaseFunctionFileTabl
          " degrees: its values " + where + " are extrapolated.";
 }
 
-bool readPFfile(const std::filesystem::path& fileName, std::vector<double>& fileTheta, std::vector<double>& fileSPF) {
+bool readPFfile(const std::filesystem::path& fileName, std::vector<double>& fileTheta, std::vector<double>& fileSPF,
+                const LineSink& warning) {
   try {
     auto table = readPhaseFunctionFile(fileName, CountLine::FirstToken);
     fileTheta = std::move(table.fileTheta);
     fileSPF = std::move(table.fileSPF);
     return true;
   } catch (const PhaseFunctionFileError& e) {
-    console::message(e.describe());
+    if (warning) warning(e.describe());
     return false;
   }
 }

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "shared/LineSink.h"
+
 inline constexpr double kSmallestPhaseValue = 1e-100;
 inline constexpr double kLargestPhaseValue = 1e100;
 
@@ -75,7 +77,7 @@ std::optional<std::string> phaseTableCoverageWarning(const PhaseFunctionFileTabl
                                                      const std::string& fileName, bool forwardEndModelled);
 
 // The visibility simulator's reader: on success replaces `fileTheta` (radians) and
-// `fileSPF` and returns true; on failure writes the message (with its reason) to the
-// message console,
-// leaves both arrays as they were, and returns false.
-bool readPFfile(const std::filesystem::path& fileName, std::vector<double>& fileTheta, std::vector<double>& fileSPF);
+// `fileSPF` and returns true; on failure writes the message (with its reason) to
+// `warning`, leaves both arrays as they were, and returns false.
+bool readPFfile(const std::filesystem::path& fileName, std::vector<double>& fileTheta, std::vector<double>& fileSPF,
+                const LineSink& warning);

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 
 namespace VarnoMath {
 namespace {
@@ -40,7 +40,7 @@ constexpr auto larger = [](auto a, auto b) { return a > b; };
 constexpr auto smaller = [](auto a, auto b) { return a < b; };
 
 template <class T>
-T checkedFactorial(int n, int largest, const char* name) {
+T checkedFactorial(int n, int largest, const char* name, const LineSink& warning) {
   try {
     if (n < 0 || n > largest) {
       throw InvalidFactorialArgumentException(std::string(name) + " argument " + std::to_string(n) +
@@ -50,7 +50,7 @@ T checkedFactorial(int n, int largest, const char* name) {
     for (int k = 2; k <= n; ++k) result *= static_cast<T>(k);
     return result;
   } catch (const InvalidFactorialArgumentException& e) {
-    console::message(std::string("InvalidFactorialArgumentException: ") + e.what());
+    if (warning) warning(std::string("InvalidFactorialArgumentException: ") + e.what());
     return 0;
   }
 }
@@ -73,7 +73,11 @@ std::vector<std::int32_t> min(std::span<const std::vector<std::int32_t>> rows) {
   return columnExtremes(rows, smaller);
 }
 
-std::int32_t factorial(int n) { return checkedFactorial<std::int32_t>(n, 12, "factorial"); }
-std::int64_t longFactorial(int n) { return checkedFactorial<std::int64_t>(n, 20, "longFactorial"); }
+std::int32_t factorial(int n, const LineSink& warning) {
+  return checkedFactorial<std::int32_t>(n, 12, "factorial", warning);
+}
+std::int64_t longFactorial(int n, const LineSink& warning) {
+  return checkedFactorial<std::int64_t>(n, 20, "longFactorial", warning);
+}
 
 }  // namespace VarnoMath

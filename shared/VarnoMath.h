@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/InvalidFactorialArgumentException.h"
+#include "shared/LineSink.h"
 
 namespace VarnoMath {
 
@@ -30,9 +31,9 @@ std::vector<std::int32_t> min(std::span<const std::vector<std::int32_t>> rows);
 
 // n! for 0 <= n <= 12 (the largest that fits 32 bits). Outside that range an
 // InvalidFactorialArgumentException is raised and caught inside, its diagnostic goes to
-// the message console, and the result is 0.
-std::int32_t factorial(int n);
+// `warning`, and the result is 0.
+std::int32_t factorial(int n, const LineSink& warning);
 // n! for 0 <= n <= 20 in 64 bits; outside the range as `factorial`, result 0.
-std::int64_t longFactorial(int n);
+std::int64_t longFactorial(int n, const LineSink& warning);
 
 }  // namespace VarnoMath

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "shared/Console.h"
 
 namespace VarnoMathLib {
 
@@ -48,10 +47,7 @@ namespace {
 
 // The refusals, kept out of line so that the evaluation (splineCubic) stays short enough
 // to be inlined into every search.
-[[noreturn, gnu::cold, gnu::noinline]] void refuseBracket(const char* reason) {
-  console::message("bad xa input in splint");
-  throw SplineError(reason);
-}
+[[noreturn, gnu::cold, gnu::noinline]] void refuseBracket(const char* reason) { throw SplineError(reason); }
 
 [[noreturn, gnu::cold, gnu::noinline]] void refuseLengths() {
   throw SplineError("splint: table arrays differ in length");

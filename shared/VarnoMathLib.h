@@ -30,8 +30,8 @@ std::vector<double> spline(std::span<const double> x, std::span<const double> y,
 // Value at x of the spline (xa, ya, y2a): bisection for the bracketing interval, then one
 // cubic. Outside [xa_0, xa_{n-1}] the first or last cubic piece is extended. No allocation.
 // A bracketing interval of zero width (equal first two abscissae with x below them, or equal
-// last two with x at or above them) writes "bad xa input in splint" to the message console
-// and raises SplineError; so do arrays of different lengths or fewer than two points.
+// last two with x at or above them) raises SplineError, whose message begins "bad xa input
+// in splint"; so do arrays of different lengths or fewer than two points.
 double splint(std::span<const double> xa, std::span<const double> ya, std::span<const double> y2a, double x);
 
 // The same value, to the last bit, with the bracketing interval found by `index` (built
@@ -40,8 +40,8 @@ double splint(std::span<const double> xa, std::span<const double> ya, std::span<
 double splint(const SplineBracketIndex& index, std::span<const double> ya, std::span<const double> y2a,
               double x);
 
-// Raises the refusal of a bracketing interval of zero width (the console line "bad xa
-// input in splint", then SplineError).
+// Raises the refusal of a bracketing interval of zero width (SplineError, "bad xa input
+// in splint: ...").
 [[noreturn, gnu::cold, gnu::noinline]] void refuseZeroWidthBracket();
 
 // The cubic of the interval [xa_klo, xa_klo+1] at x: the common end of every splint, so

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 #include "shared/TextFile.h"
 #include "support/RunProgram.h"
 
@@ -123,15 +123,18 @@ TEST_F(PhaseFunctionFileTest, TablesThatDoNotReachBothEndsAreReadWithAWarning) {
 TEST_F(PhaseFunctionFileTest, MissingFileKeepsTheCallersArrays) {
   const auto missing = dir / "nosuch.txt";
   std::vector<double> theta{1.0}, spf{2.0};
-  console::Capture capture;
-  EXPECT_FALSE(readPFfile(missing, theta, spf));
-  EXPECT_EQ(capture.messages(), "File not found when loading file " + missing.string() + "\n");
+  std::vector<std::string> warnings;
+  const LineSink warning = [&warnings](std::string_view line) { warnings.emplace_back(line); };
+  EXPECT_FALSE(readPFfile(missing, theta, spf, warning));
+  EXPECT_EQ(warnings, std::vector<std::string>{"File not found when loading file " + missing.string()});
   EXPECT_EQ(theta, std::vector<double>{1.0});
   EXPECT_EQ(spf, std::vector<double>{2.0});
   // A bad file leaves them too.
-  EXPECT_FALSE(readPFfile(write("bad.txt", "t\n3\nh\n0 1\n"), theta, spf));
+  EXPECT_FALSE(readPFfile(write("bad.txt", "t\n3\nh\n0 1\n"), theta, spf, warning));
   EXPECT_EQ(theta, std::vector<double>{1.0});
-  EXPECT_TRUE(readPFfile(write("good.txt", "t\n2\nh\n0 1\n180 1\n"), theta, spf));
+  EXPECT_EQ(warnings.size(), 2u);
+  EXPECT_TRUE(readPFfile(write("good.txt", "t\n2\nh\n0 1\n180 1\n"), theta, spf, warning));
+  EXPECT_EQ(warnings.size(), 2u);
   EXPECT_EQ(theta.size(), 2u);
 }
 

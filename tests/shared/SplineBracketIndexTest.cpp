@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 #include "shared/Random.h"
 #include "shared/SplineBracketIndex.h"
 #include "shared/VarnoMathLib.h"
@@ -89,23 +89,17 @@ TEST_P(SplineBracketIndexTest, SplineValueIsBitForBitTheBisectionsOrTheSameError
     bool bisectionThrew = false, indexThrew = false;
     double bisection = 0.0, indexed = 0.0;
     std::string bisectionMessages, indexMessages;
-    {
-      console::Capture capture;
-      try {
-        bisection = VarnoMathLib::splint(xa, ya, y2a, x);
-      } catch (const SplineError&) {
-        bisectionThrew = true;
-      }
-      bisectionMessages = capture.messages();
+    try {
+      bisection = VarnoMathLib::splint(xa, ya, y2a, x);
+    } catch (const SplineError& e) {
+      bisectionThrew = true;
+      bisectionMessages = e.what();
     }
-    {
-      console::Capture capture;
-      try {
-        indexed = VarnoMathLib::splint(index, ya, y2a, x);
-      } catch (const SplineError&) {
-        indexThrew = true;
-      }
-      indexMessages = capture.messages();
+    try {
+      indexed = VarnoMathLib::splint(index, ya, y2a, x);
+    } catch (const SplineError& e) {
+      indexThrew = true;
+      indexMessages = e.what();
     }
     ASSERT_EQ(indexThrew, bisectionThrew) << x;
     ASSERT_EQ(indexMessages, bisectionMessages) << x;
@@ -122,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, SplineBracketIndexTest, ::testing::ValuesIn(abs
 
 TEST(SplineBracketIndex, TablesSplintRefusesAreRefusedThroughTheIndexToo) {
   const std::vector<double> one{1.0}, ya{1.0, 2.0}, y2a{0.0, 0.0};
-  console::Capture capture;
   EXPECT_THROW(VarnoMathLib::splint(SplineBracketIndex(one), one, one, 0.5), SplineError);
   EXPECT_THROW(VarnoMathLib::splint(SplineBracketIndex(), ya, y2a, 0.5), SplineError);
   EXPECT_THROW(VarnoMathLib::splint(SplineBracketIndex(std::vector<double>{0.0, 1.0}), ya, one, 0.5),

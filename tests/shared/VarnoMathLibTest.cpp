@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 
 using VarnoMathLib::kNaturalEnd;
 using VarnoMathLib::spline;
@@ -62,20 +62,22 @@ struct BadBracketCase {
 };
 
 // A zero-width bracket can only arise beyond an end whose two abscissae are equal.
-TEST(Spline, ZeroWidthBracketRaisesAfterTheConsoleLineAndTheProgramGoesOn) {
+TEST(Spline, ZeroWidthBracketRaisesBadXaInputAndTheProgramGoesOn) {
   const BadBracketCase cases[] = {
       {{0, 0, 1, 2}, -1.0, true}, {{0, 0, 1, 2}, 0.5, false}, {{0, 0, 1, 2}, 0.0, false},
       {{0, 1, 2, 2}, 2.0, true},  {{0, 1, 2, 2}, 5.0, true},  {{0, 1, 2, 2}, 1.5, false},
   };
   for (const auto& c : cases) {
     const std::vector<double> ya{1, 2, 3, 4}, y2a{0, 0, 0, 0};
-    console::Capture capture;
     if (c.bad) {
-      EXPECT_THROW(splint(c.xa, ya, y2a, c.x), SplineError) << c.x;
-      EXPECT_EQ(capture.messages(), "bad xa input in splint\n");
+      try {
+        splint(c.xa, ya, y2a, c.x);
+        ADD_FAILURE() << c.x << ": not refused";
+      } catch (const SplineError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("bad xa input in splint", 0), 0u) << e.what();
+      }
     } else {
       EXPECT_TRUE(std::isfinite(splint(c.xa, ya, y2a, c.x))) << c.x;
-      EXPECT_EQ(capture.messages(), "");
     }
   }
   // Still running: a good table evaluates normally afterwards.
@@ -87,7 +89,6 @@ TEST(Spline, MalformedTablesRaiseInsteadOfReadingOutOfBounds) {
   const std::vector<double> one{1.0}, two{1.0, 2.0}, three{1.0, 2.0, 3.0}, empty;
   EXPECT_THROW(spline(one, one, kNaturalEnd, kNaturalEnd), SplineError);
   EXPECT_THROW(spline(two, three, kNaturalEnd, kNaturalEnd), SplineError);
-  console::Capture capture;
   EXPECT_THROW(splint(empty, empty, empty, 0.0), SplineError);
   EXPECT_THROW(splint(one, one, one, 0.0), SplineError);
   EXPECT_THROW(splint(two, three, two, 1.5), SplineError);

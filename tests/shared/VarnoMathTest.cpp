@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 
 TEST(VarnoMath, Log10IsTheNaturalLogarithmRatio) {
   EXPECT_NEAR(VarnoMath::log10(1000.0), 3.0, 1e-15);
@@ -51,12 +51,13 @@ TEST(VarnoMath, FactorialsInsideAndOutsideTheirRange) {
     std::int32_t expected;
   };
   const Case shortCases[] = {{0, 1}, {1, 1}, {5, 120}, {12, 479001600}, {13, 0}, {-1, 0}};
+  std::string messages;
+  const LineSink warning = [&messages](std::string_view line) { messages += std::string(line) + "\n"; };
   for (const auto& c : shortCases) {
-    console::Capture capture;
-    EXPECT_EQ(VarnoMath::factorial(c.n), c.expected) << c.n;
+    messages.clear();
+    EXPECT_EQ(VarnoMath::factorial(c.n, warning), c.expected) << c.n;
     // The diagnostic is written exactly when the argument is out of range.
-    EXPECT_EQ(capture.messages().find("InvalidFactorialArgumentException") != std::string::npos, c.expected == 0)
-        << c.n;
+    EXPECT_EQ(messages.find("InvalidFactorialArgumentException") != std::string::npos, c.expected == 0) << c.n;
   }
   struct LongCase {
     int n;
@@ -64,9 +65,9 @@ TEST(VarnoMath, FactorialsInsideAndOutsideTheirRange) {
   };
   const LongCase longCases[] = {{0, 1}, {13, 6227020800LL}, {20, 2432902008176640000LL}, {21, 0}, {-3, 0}};
   for (const auto& c : longCases) {
-    console::Capture capture;
-    EXPECT_EQ(VarnoMath::longFactorial(c.n), c.expected) << c.n;
-    EXPECT_EQ(capture.messages().empty(), c.expected != 0) << c.n;
+    messages.clear();
+    EXPECT_EQ(VarnoMath::longFactorial(c.n, warning), c.expected) << c.n;
+    EXPECT_EQ(messages.empty(), c.expected != 0) << c.n;
   }
 }
 
