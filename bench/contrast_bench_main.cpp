@@ -32,32 +32,53 @@
 
 namespace {
 
+// The settings of the devices the bench adds (--sunward, --split).
+struct Device {
+  double sunwardShare = orvel::Control{}.sunwardSamplingShare;
+  int split = orvel::Control{}.targetSplitCount;
+};
+
+// One estimator of the bench: a name and the settings that choose it.
+struct Form {
+  std::string name;
+  void (*choose)(orvel::Control&, const Device&);
+};
+
 struct FormResult {
-  std::vector<double> distance, mean, relativeError, relativeSpread;
+  std::vector<double> distance, mean, relativeError, relativeSpread, relativeErrorT, relativeErrorB,
+      relativeErrorD;
   double medianSeconds = 0.0;
 };
 
-FormResult measure(orvel::Control control, bool correlated, int seeds, int threads) {
-  control.isCorrelatedSampling = correlated;
+FormResult measure(orvel::Control control, const Form& form, const Device& device, int seeds, int threads) {
+  form.choose(control, device);
   const auto n = static_cast<std::size_t>(control.NSensor);
   FormResult f;
-  f.distance.assign(n, 0.0);
-  f.mean.assign(n, 0.0);
-  f.relativeError.assign(n, 0.0);
-  f.relativeSpread.assign(n, 0.0);
+  for (auto* v : {&f.distance, &f.mean, &f.relativeError, &f.relativeSpread, &f.relativeErrorT, &f.relativeErrorB,
+                  &f.relativeErrorD}) {
+    v->assign(n, 0.0);
+  }
   std::vector<double> squares(n, 0.0), errors(n, 0.0), seconds;
   for (int seed = 1; seed <= seeds; ++seed) {
     RunContext context;
     context.threads = threads;
     const auto start = std::chrono::steady_clock::now();
     orvel::VisibilityRun run(control, static_cast<std::uint64_t>(seed), context);
-    const std::vector<orvel::ReportRow> rows = orvel::reportRows(run.run());
+    const orvel::VisibilityResults& results = run.run();
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const std::vector<orvel::ReportRow> rows = orvel::reportRows(results);
     for (std::size_t i = 0; i < n; ++i) {
-      f.distance[i] = rows[i].distance;
-      f.mean[i] += rows[i].cBack.value;
-      squares[i] += rows[i].cBack.value * rows[i].cBack.value;
-      errors[i] += rows[i].cBack.error;
+      const orvel::ReportRow& row = rows[i];
+      f.distance[i] = row.distance;
+      f.mean[i] += row.cBack.value;
+      squares[i] += row.cBack.value * row.cBack.value;
+      errors[i] += row.cBack.error;
+      f.relativeErrorT[i] += row.lTarget.error / row.lTarget.value;
+      f.relativeErrorB[i] += row.lBack.error / row.lBack.value;
+      // L_t - L_b, with the covariance of the paired arrays.
+      const double cov = orvel::covarianceWithTarget(results, orvel::SensorArrayId::kRadBackGround, static_cast<int>(i));
+      const double varianceD = row.lTarget.error * row.lTarget.error + row.lBack.error * row.lBack.error - 2.0 * cov;
+      f.relativeErrorD[i] += std::sqrt(std::max(varianceD, 0.0)) / std::fabs(row.lTarget.value - row.lBack.value);
     }
   }
   const double s = seeds;
@@ -66,24 +87,29 @@ FormResult measure(orvel::Control control, bool correlated, int seeds, int threa
     f.relativeError[i] = errors[i] / s / f.mean[i];
     const double variance = seeds > 1 ? std::max(squares[i] - s * f.mean[i] * f.mean[i], 0.0) / (s - 1.0) : 0.0;
     f.relativeSpread[i] = std::sqrt(variance) / f.mean[i];
+    f.relativeErrorT[i] /= s;
+    f.relativeErrorB[i] /= s;
+    f.relativeErrorD[i] /= s;
   }
   std::sort(seconds.begin(), seconds.end());
   f.medianSeconds = seconds[seconds.size() / 2];
   return f;
 }
 
-void print(const char* title, const FormResult& f) {
-  std::cout << title << "\nr[od]\tC_back\trel_se\trel_spread\n";
+void print(const std::string& title, const FormResult& f) {
+  std::cout << title << "\nr[od]\tC_back\trel_se\trel_spread\trel_se_Lt\trel_se_Lb\trel_se_Lt-Lb\n";
   for (std::size_t i = 0; i < f.mean.size(); ++i) {
     std::cout << numtext::formatS(f.distance[i]) << '\t' << numtext::formatS(f.mean[i]) << '\t'
-              << numtext::formatS(f.relativeError[i]) << '\t' << numtext::formatS(f.relativeSpread[i]) << '\n';
+              << numtext::formatS(f.relativeError[i]) << '\t' << numtext::formatS(f.relativeSpread[i]) << '\t'
+              << numtext::formatS(f.relativeErrorT[i]) << '\t' << numtext::formatS(f.relativeErrorB[i]) << '\t'
+              << numtext::formatS(f.relativeErrorD[i]) << '\n';
   }
   std::cout << "run_seconds_median\t" << numtext::formatS(f.medianSeconds) << "\n\n";
 }
 
-bool parseCount(std::string_view text, int& value) {
+bool parseCount(std::string_view text, int& value, int least = 1) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= 1;
+  return error == std::errc() && end == text.data() + text.size() && value >= least;
 }
 
 int usage(const std::string& reason) {
@@ -96,6 +122,7 @@ int usage(const std::string& reason) {
 
 int main(int argc, char** argv) {
   int seeds = 5;
+  Device device;
   int threads = chunks::teamSize(0);
   orvel::Control control;
   for (int i = 1; i < argc; ++i) {
@@ -103,9 +130,21 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") return usage("the precision of C_back with and without correlated sampling");
     if (i + 1 >= argc) return usage("unknown argument " + std::string(arg));
     const std::string_view value = argv[++i];
-    if (arg == "--seeds" || arg == "--threads" || arg == "--photons") {
-      int& target = arg == "--seeds" ? seeds : arg == "--threads" ? threads : control.Nphoton;
-      if (!parseCount(value, target)) return usage(std::string(arg) + " needs a whole number of 1 or more");
+    if (arg == "--seeds" || arg == "--threads" || arg == "--photons" || arg == "--split") {
+      int& target = arg == "--seeds"     ? seeds
+                    : arg == "--threads" ? threads
+                    : arg == "--split"   ? device.split
+                                         : control.Nphoton;
+      const int least = arg == "--split" ? 0 : 1;
+      if (!parseCount(value, target, least)) {
+        return usage(std::string(arg) + " needs a whole number of " + std::to_string(least) + " or more");
+      }
+    } else if (arg == "--sunward") {
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), device.sunwardShare);
+      if (error != std::errc() || end != value.data() + value.size() || !(device.sunwardShare >= 0.0) ||
+          !(device.sunwardShare <= 0.5)) {
+        return usage("--sunward needs a share in [0, 0.5]");
+      }
     } else if (arg == "--set") {
       const std::size_t eq = value.find('=');
       if (eq == std::string_view::npos) return usage("--set needs KEY=VALUE");
@@ -118,16 +157,52 @@ int main(int argc, char** argv) {
       return usage("unknown argument " + std::string(arg));
     }
   }
-  const FormResult shared = measure(control, true, seeds, threads);
-  const FormResult own = measure(control, false, seeds, threads);
+  // The earlier estimator, then each device added in turn to the one before.
+  const std::string shareText = numtext::formatD(device.sunwardShare);
+  const Form forms[] = {
+      {"earlier estimator (isCorrelatedSampling=false, sunwardSamplingShare=0, targetSplitCount=1)",
+       [](orvel::Control& k, const Device&) {
+         k.isCorrelatedSampling = false;
+         k.sunwardSamplingShare = 0.0;
+         k.targetSplitCount = 1;
+       }},
+      {"correlated sampling (isCorrelatedSampling=true, sunwardSamplingShare=0, targetSplitCount=1)",
+       [](orvel::Control& k, const Device&) {
+         k.isCorrelatedSampling = true;
+         k.sunwardSamplingShare = 0.0;
+         k.targetSplitCount = 1;
+       }},
+      {"and sunward sampling (sunwardSamplingShare=" + shareText + ", targetSplitCount=1)",
+       [](orvel::Control& k, const Device& d) {
+         k.isCorrelatedSampling = true;
+         k.sunwardSamplingShare = d.sunwardShare;
+         k.targetSplitCount = 1;
+       }},
+      {"and splitting (sunwardSamplingShare=" + shareText + ", targetSplitCount=" + std::to_string(device.split) + ")",
+       [](orvel::Control& k, const Device& d) {
+         k.isCorrelatedSampling = true;
+         k.sunwardSamplingShare = d.sunwardShare;
+         k.targetSplitCount = d.split;
+       }},
+  };
   std::cout << "seeds\t" << seeds << "\nthreads\t" << threads << "\nNphoton\t" << control.Nphoton << "\n\n";
-  print("correlated sampling on (isCorrelatedSampling=true)", shared);
-  print("correlated sampling off (isCorrelatedSampling=false)", own);
-  std::cout << "figure of merit 1/(se^2 x time), on over off\nr[od]\tratio\n";
-  for (std::size_t i = 0; i < shared.mean.size(); ++i) {
-    const double on = 1.0 / (std::pow(shared.relativeError[i] * shared.mean[i], 2) * shared.medianSeconds);
-    const double off = 1.0 / (std::pow(own.relativeError[i] * own.mean[i], 2) * own.medianSeconds);
-    std::cout << numtext::formatS(shared.distance[i]) << '\t' << numtext::formatS(on / off) << '\n';
+  std::vector<FormResult> results;
+  for (const Form& form : forms) {
+    results.push_back(measure(control, form, device, seeds, threads));
+    print(form.name, results.back());
+  }
+  const auto merit = [](const FormResult& f, std::size_t i) {
+    return 1.0 / (std::pow(f.relativeError[i] * f.mean[i], 2) * f.medianSeconds);
+  };
+  std::cout << "figure of merit 1/(se^2 x time) of C_back over the earlier estimator's\nr[od]";
+  for (std::size_t k = 1; k < results.size(); ++k) std::cout << "\tform " << k + 1;
+  std::cout << '\n';
+  for (std::size_t i = 0; i < results[0].mean.size(); ++i) {
+    std::cout << numtext::formatS(results[0].distance[i]);
+    for (std::size_t k = 1; k < results.size(); ++k) {
+      std::cout << '\t' << numtext::formatS(merit(results[k], i) / merit(results[0], i));
+    }
+    std::cout << '\n';
   }
   return std::cout ? 0 : 1;
 }

@@ -85,6 +85,8 @@ const std::vector<Entry>& entries() {
       {"realIndex", &Control::realIndex},
       {"isCorrelatedSampling", &Control::isCorrelatedSampling, true},
       {"isSunConeAveraged", &Control::isSunConeAveraged, true},
+      {"targetSplitCount", &Control::targetSplitCount, true},
+      {"sunwardSamplingShare", &Control::sunwardSamplingShare, true},
       {"contrastThreshold", &Control::contrastThreshold, true},
       {"imageDistances", &Control::imageDistances, true},
       {"imagePixels", &Control::imagePixels, true},

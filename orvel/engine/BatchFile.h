@@ -8,8 +8,9 @@
 // phase-function file name as it is. The 51 settings are written in a fixed order;
 // "userPFfile:" only when `pfType` is 6 (imported phase function), so a file has 102
 // lines, or 100 otherwise. Further settings follow only when they differ from their
-// initial values: isCorrelatedSampling, isSunConeAveraged, contrastThreshold and the
-// camera's imageDistances, imagePixels, imageFieldOfView and imagePhotons.
+// initial values: isCorrelatedSampling, isSunConeAveraged, targetSplitCount,
+// sunwardSamplingShare, contrastThreshold and the camera's imageDistances, imagePixels,
+// imageFieldOfView and imagePhotons.
 //
 // Not in the file: isDisk, nWater, the test and trace switches, bbRatio,
 // nSPFdisplayAngles and the two name tables.

@@ -119,6 +119,18 @@ struct Control {
   // The sun's local estimate takes the phase function averaged over the sun's disk of
   // half angle collimationTolerance (SunConePhase.h). Off: the sun as a point.
   bool isSunConeAveraged = true;
+  // Continuations traced from where a photon's path parts from its pair's: where it
+  // first meets the target or, in the background and reference arrays, crosses the
+  // target's place shifted onto their line of sight; each carries 1/m of the weight
+  // (VisibilityTracer.h). m = targetSplitCount, or with 0 a count chosen from the sensor's
+  // distance (VisibilityRun::splitCount). 1: no splitting.
+  int targetSplitCount = 0;
+  // In the direct-sun pass, the share of scatterings whose new direction is drawn about
+  // the direction to the sun instead of the old direction, the weight corrected
+  // (Photon::scatterSunward), so that the sun's local estimates do not hang on rare
+  // paths that turn towards the sun. 0: every scattering about the old direction; at most
+  // 0.5, beyond which the weight corrections compound into a heavy tail.
+  double sunwardSamplingShare = 0.1;
 
   // --- The visibility range. ---
   // C_back at which the target is no longer seen (VisibilityRange.h). 0.01 is the

@@ -12,6 +12,8 @@
 // merge after a run (`getScatteringTest() +=`). A step and a scattering allocate
 // nothing.
 
+#include <algorithm>
+
 #include "orvel/engine/ScatteringTest.h"
 #include "orvel/phase/PhaseKernel.h"
 #include "shared/BasicEquations.h"
@@ -26,6 +28,16 @@ namespace orvel {
 class HomogeneousWater;
 class Sensor;
 struct SensorTally;
+
+// What a photon's further path depends on: where it is and came from, where it goes,
+// its weight and its scattering count (a split point of the visibility run's tracer).
+struct PhotonState {
+  Vec3 oldPosition;
+  Vec3 newPosition;
+  Vec3 direction;
+  double weight;
+  int multipleScattering;
+};
 
 class Photon {
  public:
@@ -54,6 +66,16 @@ class Photon {
   // weight <- weight x factor.
   void updateWeight(double factor) { weight_ *= factor; }
 
+  // The photon's state, and a return to a state taken earlier.
+  PhotonState getState() const { return {oldPosition_, newPosition_, direction_, weight_, multipleScattering}; }
+  void setState(const PhotonState& state) {
+    oldPosition_ = state.oldPosition;
+    newPosition_ = state.newPosition;
+    direction_ = state.direction;
+    weight_ = state.weight;
+    multipleScattering = state.multipleScattering;
+  }
+
   // One volume-scattering event in `hw`: a scattering angle from its phase function, an
   // azimuth 2 pi R, the direction turned by both, the weight times w0, the count plus 1;
   // then the scattering test counts the deflection, and the trace line "volume
@@ -74,6 +96,44 @@ class Photon {
     ++multipleScattering;
     if (scatteringTest_.isEnabled()) [[unlikely]] {
       // The scattering direction about +z: (sin t cos p, sin t sin p, cos t).
+      scatteringTest_.count(Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin,
+                                 deflection.cosTheta});
+    }
+    if (isPhotonDebug_) [[unlikely]] traceScattering();
+  }
+
+  // The same event with the new direction drawn partly towards the sun (the direct-sun
+  // pass's sunwardSamplingShare a, in (0, 1)), for photons whose later local estimates of
+  // the sun would otherwise hang on rare directions near the sun's.
+  //
+  // With u' the direction before the event, s the unit direction towards the refracted
+  // sun and p the phase function per steradian, the new direction u is drawn from the
+  // mixture
+  //   q(u) = (1 - a) p(u . u') + a p(u . s)
+  // (one uniform number chooses the axis, u' or s, then the deflection and the azimuth
+  // are drawn about it as in `scatter`), and the weight is multiplied by
+  //   w0 p(u . u') / q(u)
+  // instead of w0. The expectation of anything the photon's further path tallies is
+  // that of the unbiased scattering, for any a < 1 (q > 0 wherever p(u . u') > 0). The
+  // point: the next local estimate of the sun, weight x w0 x p(u . s) x T, then carries
+  // p(u . u') p(u . s) / q(u) <= min(p(u . s) / (1 - a), p(u . u') / a), bounded by the
+  // lower of the two peaks instead of by the forward peak of p. The kernel's value
+  // stands for the density of its draw in q, to the kernel's accuracy (PhaseKernel.h).
+  // The scattering test counts the deflections drawn about u' (distributed as p).
+  template <class Kernel>
+  void scatterSunward(const Kernel& kernel, double w0, const Vec3& sun, double share, Random& rng) {
+    const Vec3 previous = direction_;
+    const bool isSunward = rng.uniform() < share;
+    const phasekernel::Deflection deflection = kernel.draw(rng);
+    const SinCos azimuth = sinCosOfTurn(rng.uniform());
+    direction_ = BasicEquations::rotateDirection(isSunward ? sun : previous, deflection.cosTheta, deflection.sinTheta,
+                                                 azimuth.cos, azimuth.sin);
+    const double pPrevious = kernel.value(std::clamp(dot(previous, direction_), -1.0, 1.0));
+    const double pSun = kernel.value(std::clamp(dot(sun, direction_), -1.0, 1.0));
+    const double q = (1.0 - share) * pPrevious + share * pSun;
+    weight_ *= q > 0.0 ? w0 * pPrevious / q : 0.0;
+    ++multipleScattering;
+    if (scatteringTest_.isEnabled() && !isSunward) [[unlikely]] {
       scatteringTest_.count(Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin,
                                  deflection.cosTheta});
     }

@@ -62,6 +62,13 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"isSunConeAveraged", "",
        "the sun's local estimate averages the phase function over the sun's disk (half angle "
        "collimationTolerance), which bounds it for forward peaks; false: the sun as a point"},
+      {"targetSplitCount", "continuations",
+       "paths traced on from where a photon first meets the target (or, beside it, crosses the target's place "
+       "shifted onto its line of sight), each with that share of the weight; 0: chosen from the sensor's distance r, "
+       "exp(r / 2) up to 16; 1: no splitting"},
+      {"sunwardSamplingShare", "",
+       "direct-sun pass: share of scatterings drawn about the direction to the sun (the weight corrected), which "
+       "tames the sun's local estimate for forward peaks; 0: none"},
       {"contrastThreshold", "",
        "C_back at which the target is lost, giving the visibility range; 0.01 is the liminal contrast of daylight "
        "vision (Blackwell; used by Duntley for seeing under water), a Weber contrast (L_t - L_b) / L_b of 0.02"},

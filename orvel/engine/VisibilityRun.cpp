@@ -101,6 +101,16 @@ int VisibilityRun::totalSensors(const Control& control) {
   return std::max(control.NSensor, 0) * arrays * passes;
 }
 
+int VisibilityRun::splitCount(const Control& control, int i) {
+  if (control.targetSplitCount >= 1) return control.targetSplitCount;
+  // A photon reaches the target's place with a probability p of about exp(-r) (a little
+  // more with a forward peak), and what it tallies before and after is about as uncertain;
+  // with the cost of a photon mostly in the paths that never arrive, the variance per unit
+  // of time is least near m = sqrt(1 / p): exp(r / 2), at most 16.
+  const double r = i == 0 ? control.LT0distance * 0.001 * control.c : i * control.radSensorSpacing;
+  return static_cast<int>(std::clamp(std::round(std::exp(0.5 * std::max(r, 0.0))), 1.0, 16.0));
+}
+
 SensorArrayId VisibilityRun::streamArray(const Control& control, SensorArrayId array) {
   if (!control.isCorrelatedSampling) return array;
   switch (array) {
@@ -191,6 +201,12 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     const std::int64_t first = chunk * kPhotonsPerChunk;
     Random rng = Random::stream(seed_, {static_cast<std::uint64_t>(passIndex), streamKey,
                                         static_cast<std::uint64_t>(s), static_cast<std::uint64_t>(chunk)});
+    // With correlated sampling every photon draws from a stream of its own, so that
+    // photon i of the paired arrays starts on the same numbers whatever their earlier
+    // photons did (a stream shared by the chunk's photons would be out of step from the
+    // first photon that met the target in one array and not in the other).
+    const PhotonStreams streams{seed_, static_cast<std::uint64_t>(passIndex), streamKey,
+                                                  static_cast<std::uint64_t>(s)};
     VisibilityTracer::ChunkTally tally;
     tally.lambertianTest = lambertianSetup;
     Photon photon;
@@ -198,7 +214,9 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     if (scatteringSetup.isEnabled()) photon.getScatteringTest() = scatteringSetup;
     tracer.runSingleSensor(scene.getSensor(array, static_cast<int>(s)), first,
                            std::min<std::int64_t>(kPhotonsPerChunk, nphoton - first), rng, photon, tally,
-                           StopPoll(context_.stop));
+                           StopPoll(context_.stop),
+                           {control_.isCorrelatedSampling ? &streams : nullptr, scene.getShiftedTarget(array),
+                            splitCount(control_, static_cast<int>(s))});
     tally.scatteringTest = std::move(photon.getScatteringTest());
     return tally;
   };

@@ -26,7 +26,9 @@
 // Correlated sampling (isCorrelatedSampling, the default). The target-viewing,
 // background and reference radiance arrays take the streams of the target-viewing
 // array, and the two irradiance arrays those of the target-viewing irradiance array
-// (streamArray). A radiance sensor launches straight along its viewing direction and
+// (streamArray), and every photon draws from a stream of its own, keyed by its index
+// (PhotonStreams in VisibilityTracer.h), so that photon k of two arrays starts on the
+// same numbers however their earlier photons ended. A radiance sensor launches straight along its viewing direction and
 // the water, surface, sky, sun and bottom do not change under a sideways shift, so the
 // background sensor's photon k follows the target sensor's photon k shifted sideways,
 // drawing the same numbers, until one of them meets the target or the reference disk.
@@ -36,7 +38,13 @@
 // changes is that the arrays' estimates are correlated, and the run hands back the
 // covariance of each radiance array's total with the target-viewing array's, from the
 // paired chunks (ChunkCovariance.h), for the contrasts' standard errors. With
-// isCorrelatedSampling off each array draws its own streams (and the covariances are 0).
+// isCorrelatedSampling off each array draws its own streams, one per chunk (and the
+// covariances are 0).
+//
+// Two devices shrink the errors further without changing an expected value (each
+// documented where it is done): sunward sampling in the direct-sun pass
+// (sunwardSamplingShare, Photon::scatterSunward) and splitting where a pair parts
+// (targetSplitCount, VisibilityTracer.h, with the count per sensor of splitCount).
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +97,11 @@ class VisibilityRun {
 
   // Sensors the run traces: NSensor x enabled arrays x enabled passes (T).
   static int totalSensors(const Control& control);
+
+  // The continuations a photon of sensor `i` splits into where it parts from its pair:
+  // targetSplitCount, or with 0 a count chosen from the sensor's distance r from the
+  // target in optical depths, exp(r / 2) rounded, 1 to 16 (1: no splitting).
+  static int splitCount(const Control& control, int i);
 
   // The array whose random streams `array` draws from: itself, or with
   // isCorrelatedSampling the target-viewing array of its kind (radiance: the target,

@@ -144,6 +144,17 @@ void VisibilityScene::buildObjects(std::uint64_t seed) {
       referenceTarget_ = std::make_unique<SphereTarget>(radius, k.referenceAlbedo, referenceCenter_);
     }
   }
+  if (k.targetSplitCount != 1 && k.isTargetPresent) {
+    const auto shifted = [&](SensorArrayId array, const Vec3& center) -> std::unique_ptr<Target> {
+      if (!isArrayEnabled(k, array)) return nullptr;
+      if (k.isDisk) return std::make_unique<DiskTarget>(radius, 0.0, facing, center);
+      return std::make_unique<SphereTarget>(radius, 0.0, center);
+    };
+    shiftedTargets_[static_cast<std::size_t>(SensorArrayId::kRadBackGround)] =
+        shifted(SensorArrayId::kRadBackGround, backGroundCenter_);
+    shiftedTargets_[static_cast<std::size_t>(SensorArrayId::kRadReferenceTarget)] =
+        shifted(SensorArrayId::kRadReferenceTarget, referenceCenter_);
+  }
 }
 
 void VisibilityScene::buildSensors() {

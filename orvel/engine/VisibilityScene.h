@@ -25,6 +25,7 @@
 // its surface at the same distances from the sensors, L_i being measured from the
 // sphere's surface, so that no sensor starts inside it.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -91,6 +92,14 @@ class VisibilityScene {
   // isReferenceTargetPresent).
   const Target* getTestedTarget() const { return control_.isTargetPresent ? target_.get() : nullptr; }
   const Target* getTestedReference() const { return referenceTarget_.get(); }
+  // The target's place shifted onto the line of sight of `array`, an object no photon is
+  // reflected by: where a photon of the background or reference array parts from its
+  // pair of the target-viewing array that meets the target (the split points of
+  // targetSplitCount). nullptr for the arrays on the target's own line of sight, without
+  // a target or without splitting.
+  const Target* getShiftedTarget(SensorArrayId array) const {
+    return shiftedTargets_[static_cast<std::size_t>(array)].get();
+  }
   // The viewing direction d and the centres P_T', P_B', P_R' [engine length].
   const Vec3& getViewDirection() const { return viewDirection_; }
   const Vec3& getTargetCenter() const { return targetCenter_; }
@@ -129,6 +138,7 @@ class VisibilityScene {
   std::unique_ptr<InfiniteHorizonBoundary> infHorizon_;
   std::unique_ptr<Target> target_;
   std::unique_ptr<Target> referenceTarget_;
+  std::array<std::unique_ptr<Target>, kSensorArrayCount> shiftedTargets_;
   Vec3 viewDirection_{0.0, 0.0, 0.0};
   Vec3 targetCenter_{0.0, 0.0, 0.0};
   Vec3 backGroundCenter_{0.0, 0.0, 0.0};

@@ -7,6 +7,7 @@
 #include "orvel/engine/DiskTarget.h"
 #include "orvel/engine/Photon.h"
 #include "orvel/engine/SphereTarget.h"
+#include "orvel/engine/Target.h"
 #include "orvel/engine/TargetHit.h"
 #include "shared/NumberText.h"
 
@@ -23,8 +24,37 @@ constexpr int kMaxStepsOutside = 1000;
 
 }  // namespace
 
+// A photon's split point (targetSplitCount, see the class comment).
+template <class TargetT>
+struct VisibilityTracer::Split {
+  int count = 1;         // m; 1: no splitting
+  int left = 0;          // continuations still to trace from `state`
+  bool isDone = false;   // the photon has met its split point (its continuations split no more)
+  PhotonState state{};   // before the step that met `object`, the weight already divided by m
+  const TargetT* object = nullptr;
+  bool isShifted = false;  // `object` is the target's shifted place: the photon goes through it
+
+  // A new photon: no split point met yet.
+  void reset() {
+    left = 0;
+    isDone = false;
+  }
+  // The photon's step has met `at`: its first continuation goes on at once with the
+  // weight w / m; the state is kept for the others.
+  void begin(Photon& photon, const TargetT& at, bool shiftedPlace) {
+    isDone = true;
+    if (count <= 1) return;
+    photon.updateWeight(1.0 / count);
+    state = photon.getState();
+    object = &at;
+    isShifted = shiftedPlace;
+    left = count - 1;
+  }
+};
+
 void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count,
-                                       Random& rng, Photon& photon, ChunkTally& tally, StopPoll stop) const {
+                                       Random& rng, Photon& photon, ChunkTally& tally, StopPoll stop,
+                                       const PhotonPairing& pairing) const {
   // Both objects are of one kind and the phase function is of one form: the loop is
   // compiled for them, so the hit tests, the draws and the values are direct calls.
   const bool isDisk = scene_.getControl().isDisk;
@@ -32,11 +62,13 @@ void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstP
     if (isDisk) {
       tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
                    static_cast<const DiskTarget*>(scene_.getTestedTarget()),
-                   static_cast<const DiskTarget*>(scene_.getTestedReference()), kernel, stop);
+                   static_cast<const DiskTarget*>(scene_.getTestedReference()),
+                   static_cast<const DiskTarget*>(pairing.shiftedTarget), kernel, stop, pairing);
     } else {
       tracePhotons(sensor, firstPhoton, count, rng, photon, tally,
                    static_cast<const SphereTarget*>(scene_.getTestedTarget()),
-                   static_cast<const SphereTarget*>(scene_.getTestedReference()), kernel, stop);
+                   static_cast<const SphereTarget*>(scene_.getTestedReference()),
+                   static_cast<const SphereTarget*>(pairing.shiftedTarget), kernel, stop, pairing);
     }
   });
 }
@@ -44,9 +76,10 @@ void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstP
 template <class TargetT>
 [[gnu::noinline]] bool VisibilityTracer::reflectOnHit(const TargetT& object, const Sensor& sensor,
                                                       Photon& photon, Random& rng, LambertianTest* test,
-                                                      SensorTally& sums) const {
+                                                      SensorTally& sums, Split<TargetT>& split) const {
   const std::optional<TargetHit> hit = object.isHit(photon, rng, test);
   if (!hit) return false;
+  if (!split.isDone) split.begin(photon, object, false);
   targetInteraction(*hit, sensor, photon, sums);
   return true;
 }
@@ -54,7 +87,8 @@ template <class TargetT>
 template <class TargetT, class KernelT>
 void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng,
                                     Photon& photon, ChunkTally& tally, const TargetT* target,
-                                    const TargetT* reference, const KernelT& kernel, StopPoll& stop) const {
+                                    const TargetT* reference, const TargetT* shifted, const KernelT& kernel,
+                                    StopPoll& stop, const PhotonPairing& pairing) const {
   const Control& control = scene_.getControl();
   const double w0 = scene_.getWater().w0;
   const InfiniteHorizonBoundary& boundary = scene_.getBoundary();
@@ -63,13 +97,36 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   const bool trace = control.isPhotonDebug;
   const double minWeight = control.minWeight;
   const int maxScatEvents = control.maxScatEvents;
+  const double sunwardShare = control.sunwardSamplingShare;
+  const bool sunward = collimated && sunwardShare > 0.0;
+  const Vec3 sunDirection = sensor.getSolarGeometry().solarDirection;
   LambertianTest* test = tally.lambertianTest.isEnabled() ? &tally.lambertianTest : nullptr;
   SensorTally& sums = tally.sums;
   std::int64_t steps = 0;
+  Split<TargetT> split;
+  split.count = std::max(pairing.splitCount, 1);
+  const PhotonStreams* streams = pairing.streams;
+  // The next continuation from the split point: the photon back before the step that
+  // met the object, the same step's hit again (the same point, a fresh reflection).
+  const auto resume = [&]() {
+    --split.left;
+    photon.setState(split.state);
+    const std::optional<TargetHit> hit = split.object->isHit(photon, rng, nullptr);
+    if (!hit) return false;  // the same step meets the same object: never taken
+    if (trace) [[unlikely]] Control::writePhotonInfo("continuation from the split point", photon);
+    if (split.isShifted) {
+      photon.setNewPosition(hit->hitPosition);
+    } else {
+      targetInteraction(*hit, sensor, photon, sums);
+    }
+    return true;
+  };
 
   for (std::int64_t i = firstPhoton; i < firstPhoton + count; ++i) {
+    if (streams != nullptr) rng = streams->photon(i);
     photon.launch(sensor, sums, rng);
     if (trace) [[unlikely]] Control::writePhotonInfo(std::to_string(i) + " th photon launched!", photon);
+    split.reset();
     int stepsOutside = 0;
     while (true) {
       stop.step();
@@ -84,17 +141,30 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
       // only for a step its cheap test (mayHit) does not rule out.
       bool hit = false;
       if (target != nullptr && target->mayHit(photon)) {
-        hit = reflectOnHit(*target, sensor, photon, rng, test, sums);
+        hit = reflectOnHit(*target, sensor, photon, rng, test, sums, split);
       }
       if (!hit && reference != nullptr && reference->mayHit(photon)) {
-        hit = reflectOnHit(*reference, sensor, photon, rng, nullptr, sums);
+        hit = reflectOnHit(*reference, sensor, photon, rng, nullptr, sums, split);
+      }
+      if (!hit && shifted != nullptr && !split.isDone && shifted->mayHit(photon)) {
+        // The pair of the target-viewing array meets the target on this step: the photon
+        // splits where it crosses the target's shifted place, and goes on from there.
+        if (const std::optional<TargetHit> crossing = shifted->isHit(photon, rng, nullptr)) {
+          split.begin(photon, *shifted, true);
+          photon.setNewPosition(crossing->hitPosition);
+          hit = true;
+        }
       }
       if (hit) {
         // reflectOnHit has moved, turned and weighted the photon.
       } else if (inside) {
         // The local estimate of the sun is taken before the photon scatters here.
         if (collimated) sensor.tallyCollimation(photon, kernel, w0, sums, sunCone);
-        photon.scatter(kernel, w0, rng);
+        if (sunward) {
+          photon.scatterSunward(kernel, w0, sunDirection, sunwardShare, rng);
+        } else {
+          photon.scatter(kernel, w0, rng);
+        }
       } else {
         const BoundaryEvent event = boundary.outOfBoundOperation(photon, collimated, rng);
         if (event.isSkyTallied) Sensor::tallyBackMC(event.skyEnergy, sums);
@@ -103,12 +173,24 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
                               sums);
         }
         if (event.kind == BoundaryEvent::Kind::kNone) {
-          if (++stepsOutside > kMaxStepsOutside) break;
+          if (++stepsOutside > kMaxStepsOutside) {
+            if (split.left > 0 && resume()) {
+              stepsOutside = 0;
+              continue;
+            }
+            break;
+          }
         } else {
           stepsOutside = 0;
         }
       }
-      if (photon.getWeight() <= minWeight || photon.multipleScattering > maxScatEvents) break;
+      if (photon.getWeight() <= minWeight || photon.multipleScattering > maxScatEvents) {
+        if (split.left > 0 && resume()) {
+          stepsOutside = 0;
+          continue;
+        }
+        break;
+      }
     }
   }
   tally.steps += steps;

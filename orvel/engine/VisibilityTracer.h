@@ -17,6 +17,30 @@
 // sunlight reaching the target or the bottom unscattered and reflected to the sensor
 // would never be counted. The estimate counts in the direct scattered part.
 //
+// Sunward sampling. In the direct-sun pass with sunwardSamplingShare > 0 a volume
+// scattering draws its new direction from a mixture of the phase function about the old
+// direction and about the direction to the sun, the weight corrected
+// (Photon::scatterSunward, which gives the formula).
+//
+// Splitting where the pair parts (m = PhotonPairing::splitCount > 1, from targetSplitCount). With correlated sampling a
+// photon of the background array follows its pair of the target-viewing array shifted
+// sideways until the pair meets the target, and there the two part: one is reflected
+// by the target, the other goes on through the water behind the target's shifted place.
+// Most of the variance of L_t - L_b is then that of the two continuations, each a whole
+// new path. So a photon, at the first step on which it meets the target (or the
+// reference object) or crosses the target's place shifted onto its own line of sight
+// (VisibilityScene::getShiftedTarget), is split: its state before that step's hit is
+// kept, and m continuations are traced from it one after another, each with weight
+// w / m, each drawing its own reflection at the target (or, at the shifted place,
+// going on from the crossing point with a fresh free path) and its own path after it.
+// The continuations do not split again. The estimate of a photon is then
+//   X = sum_{before the split} c_k + (1/m) sum_{j=1..m} X_j
+// with c_k the contributions tallied before the split and X_j those of continuation j.
+// Each X_j has the conditional mean of the unsplit photon's continuation given the path
+// up to the split (a free path is memoryless, so a path restarted at the crossing point
+// with a fresh free path goes on as the path that crossed it), hence E[X] is unchanged:
+// splitting is unbiased for any m, and m = 1 is the unsplit photon, draw for draw.
+//
 // The loop is compiled once for each kind of target and each form of the water's
 // phase-function kernel (PhaseKernel.h), so that its hit tests, draws and values are
 // direct calls; a target's cheap test (mayHit) rules out most steps before the full
@@ -38,7 +62,36 @@
 namespace orvel {
 
 class Photon;
+class Target;
 struct TargetHit;
+
+// Where each photon's random numbers come from when the photons of a chunk do not
+// share the chunk's stream: photon i of a sensor draws from
+// Random::stream(seed, {pass, array, sensor, kPhotonStreamTag, i}) from its launch to
+// its end. Two arrays given the same key trace their photon i with the same numbers
+// however differently their earlier photons ended (correlated sampling).
+struct PhotonStreams {
+  static constexpr std::uint64_t kPhotonStreamTag = 0x70686f746f6eULL;
+  std::uint64_t seed = 0;
+  std::uint64_t pass = 0;
+  std::uint64_t array = 0;
+  std::uint64_t sensor = 0;
+  Random photon(std::int64_t i) const {
+    return Random::stream(seed, {pass, array, sensor, kPhotonStreamTag, static_cast<std::uint64_t>(i)});
+  }
+};
+
+// How the photons of one sensor are traced beside those of the arrays paired with it.
+struct PhotonPairing {
+  // Each photon on a stream of its own (correlated sampling); nullptr: all the photons
+  // on the caller's generator, one after another.
+  const PhotonStreams* streams = nullptr;
+  // The target's place shifted onto the sensor's line of sight, where a photon splits
+  // (VisibilityScene::getShiftedTarget), or nullptr.
+  const Target* shiftedTarget = nullptr;
+  // Continuations traced from a photon's split point; 1: no splitting.
+  int splitCount = 1;
+};
 
 class VisibilityTracer {
  public:
@@ -56,9 +109,10 @@ class VisibilityTracer {
   // The photon loop for photons firstPhoton ... firstPhoton + count - 1 of `sensor`
   // (the numbers name the photons in the trace). Adds to `tally`; draws from `rng`;
   // `photon` is the caller's, reused. Every step is counted on `stop` (StopPoll.h), which
-  // raises RunStopped soon after a stop request.
+  // raises RunStopped soon after a stop request. `pairing` may give each photon a stream
+  // of its own (`rng` is then overwritten at every launch) and split the photons.
   void runSingleSensor(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng,
-                       Photon& photon, ChunkTally& tally, StopPoll stop = {}) const;
+                       Photon& photon, ChunkTally& tally, StopPoll stop = {}, const PhotonPairing& pairing = {}) const;
 
   // Applies a target hit to the photon: position to the hit point, direction to the
   // reflected one, weight times the hit's albedo factor; in the direct-sun pass of
@@ -75,13 +129,15 @@ class VisibilityTracer {
   // The photon loop, compiled for one kind of target and one phase-function kernel form.
   template <class TargetT, class KernelT>
   void tracePhotons(const Sensor& sensor, std::int64_t firstPhoton, std::int64_t count, Random& rng, Photon& photon,
-                    ChunkTally& tally, const TargetT* target, const TargetT* reference,
-                    const KernelT& kernel, StopPoll& stop) const;
+                    ChunkTally& tally, const TargetT* target, const TargetT* reference, const TargetT* shifted,
+                    const KernelT& kernel, StopPoll& stop, const PhotonPairing& pairing) const;
+  template <class TargetT>
+  struct Split;
   // The hit test of `object` for a step that may have met it, and the interaction on a
-  // hit; false when the step missed it.
+  // hit (a split point first, when `split` splits there); false when the step missed it.
   template <class TargetT>
   bool reflectOnHit(const TargetT& object, const Sensor& sensor, Photon& photon, Random& rng,
-                    LambertianTest* test, SensorTally& sums) const;
+                    LambertianTest* test, SensorTally& sums, Split<TargetT>& split) const;
 
   const VisibilityScene& scene_;
 };

@@ -46,7 +46,8 @@ TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
     for (const char* threads : {"1", "2"}) {
       TempDir dir;
       std::vector<std::string> args = {"run", "--quiet", "--threads", threads, "--set", "isCorrelatedSampling=false",
-                                      "--set", "isSunConeAveraged=false"};
+                                      "--set", "isSunConeAveraged=false", "--set", "sunwardSamplingShare=0",
+                                      "--set", "targetSplitCount=1"};
       args.insert(args.end(), c.args.begin(), c.args.end());
       const testsupport::ProgramResult r = testsupport::runProgram(ORVEL_PROGRAM, args, dir.path());
       ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;

@@ -80,7 +80,8 @@ struct Program {
 const Program kPrograms[] = {
     {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "pfType=6", "--set", "userPFfile=my.txt",
                               "--set", "isCorrelatedSampling=false", "--set", "contrastThreshold=0.02",
-                              "--set", "isSunConeAveraged=false", "--set", "imageDistances=0.5,8",
+                              "--set", "isSunConeAveraged=false", "--set", "sunwardSamplingShare=0",
+                              "--set", "targetSplitCount=1", "--set", "imageDistances=0.5,8",
                               "--set", "imagePixels=32", "--set", "imageFieldOfView=40", "--set", "imagePhotons=500"}},
     {PALLIX_PROGRAM, "pallix", {"k", "--no-run", "--write-settings", "s.txt"}},
 };

@@ -36,8 +36,9 @@ starts() {
   fi
 }
 
-# The kept outputs were traced with every array on random streams of its own and a point sun.
-plain="--set isCorrelatedSampling=false --set isSunConeAveraged=false"
+# The kept outputs were traced with every array on random streams of its own, a point sun,
+# no sunward sampling and no splitting.
+plain="--set isCorrelatedSampling=false --set isSunConeAveraged=false --set sunwardSamplingShare=0 --set targetSplitCount=1"
 for ranks in 1 2; do
   dir="$work/orvel-$ranks"
   mkdir -p "$dir"

@@ -21,6 +21,7 @@
 #include "orvel/engine/Photon.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/SphereTarget.h"
+#include "orvel/engine/VisibilityTracer.h"
 #include "shared/BasicEquations.h"
 #include "shared/Console.h"
 #include "shared/DataFiles.h"
@@ -663,8 +664,38 @@ TEST(VisibilityRunCorrelated, BackgroundPhotonsFollowTheTargetPhotonsShiftedSide
   k.isCorrelatedSampling = false;
   const Traced own = traceRun(k, 5, 2);
   EXPECT_NE(own.run->results()->radTarget, own.run->results()->radBackGround);
-  EXPECT_EQ(own.run->results()->radTarget, r.radTarget) << "the target array keeps its streams";
   for (const ReportRow& row : reportRows(*own.run->results())) EXPECT_GT(row.cBack.error, 1e-3);
+}
+
+TEST(VisibilityRunCorrelated, EachPhotonDrawsFromItsOwnStreamWhateverThePhotonsBeforeIt) {
+  // Photon i of a sensor traced alone tallies what it tallies among all the photons:
+  // a pair that parted at the target on one photon is paired again on the next.
+  Control k;
+  k.NSensor = 1;
+  k.LT0distance = 500.0;
+  VisibilityRun run(k, 3);
+  run.initializeBackMC();
+  const VisibilityTracer tracer(run.getScene());
+  const Sensor& sensor = run.getSensor(SensorArrayId::kRadTarget, 0);
+  const PhotonStreams streams{3, 0, 0, 0};
+  const auto trace = [&](std::int64_t first, std::int64_t count) {
+    Random rng(99);
+    Photon photon;
+    VisibilityTracer::ChunkTally tally;
+    tracer.runSingleSensor(sensor, first, count, rng, photon, tally, {}, {&streams});
+    return tally.sums;
+  };
+  const SensorTally all = trace(0, 40);
+  double alone = 0.0;
+  std::int64_t events = 0;
+  for (std::int64_t i = 0; i < 40; ++i) {
+    const SensorTally one = trace(i, 1);
+    alone += one.weight;
+    events += one.event;
+  }
+  EXPECT_EQ(events, all.event);
+  EXPECT_NEAR(alone, all.weight, 1e-12 * all.weight);
+  EXPECT_GT(all.weight, 0.0);
 }
 
 TEST(VisibilityRunCorrelated, StreamsAreSharedByTheArraysAlongOneLineOfSight) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PairedScenes.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/VisibilityRun.h"
 
@@ -48,28 +49,9 @@ Pooled pooledRows(const Control& k, int seeds) {
   return p;
 }
 
-struct Geometry {
-  const char* name;
-  void (*set)(Control&);
-};
-
 TEST(CorrelatedSampling, SharedAndOwnStreamsAgreeWithinTheirErrors) {
-  const Geometry geometries[] = {
-      {"target near the surface", [](Control& k) { k.targetDepth = 1.2; }},
-      {"bottom present",
-       [](Control& k) {
-         k.isBottomInfinite = false;
-         k.bottomDepth = 7.0;
-         k.bottomAlbedo = 0.3;
-       }},
-      {"reference disk", [](Control& k) {
-         k.isReferenceTargetPresent = true;
-         k.referenceAlbedo = 0.2;
-       }},
-      {"sphere target", [](Control& k) { k.isDisk = false; }},
-  };
   constexpr int kSeeds = 4;
-  for (const Geometry& g : geometries) {
+  for (const PairedScene& g : pairedScenes()) {
     Control k;
     k.Nphoton = 4000;
     k.NSensor = 3;
