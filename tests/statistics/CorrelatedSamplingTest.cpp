@@ -85,8 +85,13 @@ TEST(CorrelatedSampling, SharedAndOwnStreamsAgreeWithinTheirErrors) {
 TEST(CorrelatedSampling, ContrastErrorsAreHonestAndSmallerWithSharedStreams) {
   // The contrast at 3 optical depths over 40 seeds: the spread of the estimates matches
   // the reported error, which counts the covariance of the target and background arrays.
+  // Correlated sampling alone (the other devices: EstimatorDevicesTest.cpp), with 20
+  // chunks: a paired difference is carried by the few photons that meet the target, and
+  // the error of 10 such skewed chunks is itself too uncertain to judge by.
   Control k;
-  k.Nphoton = 5000;
+  k.sunwardSamplingShare = 0.0;
+  k.targetSplitCount = 1;
+  k.Nphoton = 10000;
   k.NSensor = 2;
   k.radSensorSpacing = 3.0;
   constexpr int kSeeds = 40;

@@ -118,9 +118,10 @@ TEST(EstimatorDevices, SunwardSamplingKeepsTheSunPassOfForwardPeaks) {
 
 TEST(EstimatorDevices, ContrastErrorsAreHonestAndSmallerThanThePlainEstimators) {
   // C_back at 3 optical depths over 40 seeds with both devices: the spread of the
-  // estimates matches the reported error.
+  // estimates matches the reported error (from 20 chunks, as few as keep the chunk
+  // error's own spread and skew small).
   Control k;
-  k.Nphoton = 5000;
+  k.Nphoton = 10000;
   k.NSensor = 2;
   k.radSensorSpacing = 3.0;
   std::vector<Estimate> devices, plainRuns;
