@@ -216,7 +216,7 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
                            std::min<std::int64_t>(kPhotonsPerChunk, nphoton - first), rng, photon, tally,
                            StopPoll(context_.stop),
                            {control_.isCorrelatedSampling ? &streams : nullptr, scene.getShiftedTarget(array),
-                            splitCount(control_, static_cast<int>(s))});
+                            splitCount(control_, static_cast<int>(s)), control_.sunwardSamplingShare});
     tally.scatteringTest = std::move(photon.getScatteringTest());
     return tally;
   };

@@ -97,7 +97,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   const bool trace = control.isPhotonDebug;
   const double minWeight = control.minWeight;
   const int maxScatEvents = control.maxScatEvents;
-  const double sunwardShare = control.sunwardSamplingShare;
+  const double sunwardShare = pairing.sunwardShare;
   const bool sunward = collimated && sunwardShare > 0.0;
   const Vec3 sunDirection = sensor.getSolarGeometry().solarDirection;
   LambertianTest* test = tally.lambertianTest.isEnabled() ? &tally.lambertianTest : nullptr;

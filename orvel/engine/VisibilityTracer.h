@@ -17,7 +17,8 @@
 // sunlight reaching the target or the bottom unscattered and reflected to the sensor
 // would never be counted. The estimate counts in the direct scattered part.
 //
-// Sunward sampling. In the direct-sun pass with sunwardSamplingShare > 0 a volume
+// Sunward sampling. In the direct-sun pass with PhotonPairing::sunwardShare > 0 (the
+// visibility run's sunwardSamplingShare) a volume
 // scattering draws its new direction from a mixture of the phase function about the old
 // direction and about the direction to the sun, the weight corrected
 // (Photon::scatterSunward, which gives the formula).
@@ -91,6 +92,8 @@ struct PhotonPairing {
   const Target* shiftedTarget = nullptr;
   // Continuations traced from a photon's split point; 1: no splitting.
   int splitCount = 1;
+  // The direct-sun pass's sunward sampling share (Photon::scatterSunward); 0: none.
+  double sunwardShare = 0.0;
 };
 
 class VisibilityTracer {
