@@ -1,18 +1,23 @@
 // `orvel-contrast-bench`: how precisely the default visibility run knows C_back, and how
-// fast, with the arrays on shared random numbers (correlated sampling) and on streams of
-// their own.
+// fast, with the earlier estimator and with each variance-reduction device added in
+// turn: correlated sampling, sunward sampling, splitting where the pair parts.
 //
-//   orvel-contrast-bench [--seeds N] [--threads N] [--photons N] [--set KEY=VALUE ...]
+//   orvel-contrast-bench [--seeds N] [--threads N] [--photons N] [--sunward A] [--split M]
+//                        [--set KEY=VALUE ...]
 //
 // For each form, N seeds (default 5) of the run (default settings, --set changes them)
-// on the given threads (default all). Prints one table per form, a row per sensor:
+// on the given threads (default all); --sunward and --split give the devices' settings
+// (default: their defaults). Prints one table per form, a row per sensor:
 //   r[od]         distance from the target
 //   C_back        mean over the seeds
 //   rel_se        mean reported standard error of C_back over its mean
 //   rel_spread    standard deviation of C_back over the seeds over its mean (a check of
 //                 rel_se; noisy with few seeds)
+//   rel_se_Lt, rel_se_Lb, rel_se_Lt-Lb
+//                 mean reported relative errors of L_t, L_b and L_t - L_b (with the
+//                 paired arrays' covariance): where the remaining error comes from
 // then the median run time in seconds, and a last table of the figure of merit
-// 1 / (se^2 x time) of the shared form over that of the own streams, per sensor.
+// 1 / (se^2 x time) of C_back of each form over that of the earlier estimator, per sensor.
 
 #include <algorithm>
 #include <charconv>
@@ -114,7 +119,8 @@ bool parseCount(std::string_view text, int& value, int least = 1) {
 
 int usage(const std::string& reason) {
   std::cerr << "orvel-contrast-bench: " << reason
-            << "\nusage: orvel-contrast-bench [--seeds N] [--threads N] [--photons N] [--set KEY=VALUE ...]\n";
+            << "\nusage: orvel-contrast-bench [--seeds N] [--threads N] [--photons N] [--sunward A] [--split M] "
+               "[--set KEY=VALUE ...]\n";
   return 2;
 }
 
@@ -127,7 +133,7 @@ int main(int argc, char** argv) {
   orvel::Control control;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return usage("the precision of C_back with and without correlated sampling");
+    if (arg == "--help" || arg == "-h") return usage("the precision of C_back with each variance-reduction device");
     if (i + 1 >= argc) return usage("unknown argument " + std::string(arg));
     const std::string_view value = argv[++i];
     if (arg == "--seeds" || arg == "--threads" || arg == "--photons" || arg == "--split") {
