@@ -3,7 +3,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "shared/VarnoMathLib.h"
 
 DualPhaseFunction::DualPhaseFunction(const PhaseFunction& PF1, const PhaseFunction& PF2, double b1, double b2,
                                      bool isPFtruncated, double initialForwardScat)
@@ -35,7 +34,6 @@ DualPhaseFunction::DualPhaseFunction(const PhaseFunction& PF1, const PhaseFuncti
     TcumulativePF = cumulativePF;
     TpfSpline = pfSpline;
     TcumulativePFSpline = cumulativePFSpline;
-    TprobabilityIndex = probabilityIndex;
     return;
   }
 
@@ -51,7 +49,6 @@ DualPhaseFunction::DualPhaseFunction(const PhaseFunction& PF1, const PhaseFuncti
   TcumulativePF = table.cumulativePF;
   TpfSpline = std::move(table.pfSpline);
   TcumulativePFSpline = std::move(table.cumulativePFSpline);
-  TprobabilityIndex = SplineBracketIndex(TcumulativePF);
 }
 
 double DualPhaseFunction::getSPF(double theta) const {
@@ -60,11 +57,11 @@ double DualPhaseFunction::getSPF(double theta) const {
 
 double DualPhaseFunction::getTruncatedSPF(double theta) const {
   if (theta < truncationAngle_) return Tpf[0];
-  return VarnoMathLib::splint(thetaIndex, Tpf, TpfSpline, theta);
+  return TpfSpline(theta);
 }
 
 double DualPhaseFunction::getTruncatedScatteringAngle(double d) const {
-  return clampScatteringAngle(VarnoMathLib::splint(TprobabilityIndex, thetas, TcumulativePFSpline, d));
+  return clampScatteringAngle(TcumulativePFSpline(d));
 }
 
 std::optional<PercentScatteringAngles> DualPhaseFunction::getPercentScatteringAngles() const {
@@ -77,7 +74,7 @@ std::optional<PercentScatteringAngles> DualPhaseFunction::getPercentScatteringAn
 
 PhaseKernel DualPhaseFunction::getKernel() const {
   // With truncation off the T tables are copies of the untruncated ones.
-  phasekernel::SplineTables t{&TprobabilityIndex, thetas, TcumulativePFSpline, &thetaIndex, Tpf, TpfSpline};
+  phasekernel::SplineTables t{&TcumulativePFSpline, &TpfSpline};
   if (isPFtruncated_) {
     t.constantBelow = truncationAngle_;
     t.constantValue = Tpf[0];

@@ -62,7 +62,6 @@ class DualPhaseFunction final : public TableBasedPhaseFunction {
   double truncationAngle_ = 0.0;
   PhaseFunctionAngles::Grid Tpf{};
   PhaseFunctionAngles::Grid TcumulativePF{};
-  std::vector<double> TpfSpline;
-  std::vector<double> TcumulativePFSpline;
-  SplineBracketIndex TprobabilityIndex;  // brackets over the truncated P
+  IndexedSpline TpfSpline;             // the truncated beta over theta
+  IndexedSpline TcumulativePFSpline;   // theta over the truncated P
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "orvel/phase/PhaseFunctionAngles.h"
+#include "shared/PhaseDistribution.h"
 #include "shared/Random.h"
 
 // Three rows of 150 values on the common grid: row 0 the grid angles (radians),
@@ -30,9 +31,10 @@ using PercentScatteringAngles = std::array<double, 5>;
 
 class PhaseKernel;  // orvel/phase/PhaseKernel.h
 
-class PhaseFunction {
+// A PhaseDistribution (shared/PhaseDistribution.h) whose value is getSPF and whose draw is
+// getScatteringAngle.
+class PhaseFunction : public PhaseDistribution {
  public:
-  virtual ~PhaseFunction() = default;
 
   // bb/b, the fraction of scattering into the backward hemisphere.
   virtual double getBbRatio() const = 0;
@@ -64,6 +66,9 @@ class PhaseFunction {
   // draws and values in a form without virtual calls, valid while the model lives. The
   // default goes through the operations above; the library's models give their own.
   virtual PhaseKernel getKernel() const;
+
+  double value(double theta) const final { return getSPF(theta); }
+  double sampleAngle(Random& rng) const final { return getScatteringAngle(rng); }
 
  protected:
   PhaseFunction() = default;

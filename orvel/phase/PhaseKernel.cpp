@@ -9,10 +9,12 @@ PhaseKernel PhaseFunction::getKernel() const { return phasekernel::Model(*this);
 namespace phasekernel {
 
 Spline::Spline(const SplineTables& t) : t_(t) {
-  const std::size_t knots = t.probabilityIndex->abscissae().size();
-  const std::size_t angles = t.thetaIndex->abscissae().size();
-  if (t.thetas.size() != knots || t.inverseY2.size() != knots || t.beta.size() != angles ||
-      t.betaY2.size() != angles) {
+  const IndexedSpline& inverse = *t.inverse;
+  const IndexedSpline& value = *t.value;
+  const std::size_t knots = inverse.x.size();
+  const std::size_t angles = value.x.size();
+  if (inverse.y.size() != knots || inverse.y2.size() != knots || inverse.index.abscissae().size() != knots ||
+      value.y.size() != angles || value.y2.size() != angles || value.index.abscissae().size() != angles) {
     throw SplineError("phase-function kernel: table arrays differ in length");
   }
   if (knots < 2 || angles < 2) throw SplineError("phase-function kernel: fewer than two table points");

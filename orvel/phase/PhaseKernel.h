@@ -50,8 +50,8 @@
 #include "orvel/phase/PhaseFunction.h"
 #include "shared/PhaseFormulas.h"
 #include "shared/Random.h"
+#include "shared/IndexedSpline.h"
 #include "shared/SinCos.h"
-#include "shared/SplineBracketIndex.h"
 #include "shared/VarnoMathLib.h"
 
 namespace phasekernel {
@@ -110,12 +110,8 @@ class PureWater {
 
 // A model's two splines: theta over P for sampling, beta over theta for values.
 struct SplineTables {
-  const SplineBracketIndex* probabilityIndex;  // over P
-  std::span<const double> thetas;              // grid angles [rad]
-  std::span<const double> inverseY2;           // second derivatives of theta over P
-  const SplineBracketIndex* thetaIndex;        // over the grid angles
-  std::span<const double> beta;                // beta on the grid [1/sr]
-  std::span<const double> betaY2;              // second derivatives of beta over theta
+  const IndexedSpline* inverse;  // theta [rad] over P
+  const IndexedSpline* value;    // beta [1/sr] over theta
   // Below this angle the value is `constantValue` (a truncated mixture's forward
   // constant); -infinity for none.
   double constantBelow = -std::numeric_limits<double>::infinity();
@@ -132,15 +128,15 @@ class Spline {
 
   // The angle whose cumulative probability is xi, kept within [0, pi].
   double angleAt(double xi) const {
-    const double theta = VarnoMathLib::splineCubic(t_.probabilityIndex->abscissae(), t_.thetas, t_.inverseY2,
-                                                   t_.probabilityIndex->lowerKnot(xi), xi);
+    const IndexedSpline& s = *t_.inverse;
+    const double theta = VarnoMathLib::splineCubic(s.x, s.y, s.y2, s.index.lowerKnot(xi), xi);
     return theta < 0.0 ? 0.0 : (theta > kPi ? kPi : theta);
   }
   // beta at theta (radians).
   double valueAtAngle(double theta) const {
     if (theta < t_.constantBelow) return t_.constantValue;
-    return VarnoMathLib::splineCubic(t_.thetaIndex->abscissae(), t_.beta, t_.betaY2,
-                                     t_.thetaIndex->lowerKnot(theta), theta);
+    const IndexedSpline& s = *t_.value;
+    return VarnoMathLib::splineCubic(s.x, s.y, s.y2, s.index.lowerKnot(theta), theta);
   }
 
  private:

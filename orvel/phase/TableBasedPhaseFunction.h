@@ -2,11 +2,11 @@
 // The common part of the table-based phase functions (two-term Henyey-Greenstein,
 // Fournier-Forand, Petzold, file-supplied, the particle-plus-water mixture).
 //
-// Such a model holds beta and P on the 150-angle grid with two natural splines: beta
-// over theta for values, and theta over P for sampling, which inverts the cumulative
-// distribution by a cubic spline: one uniform draw, one constant-time bracket lookup over
-// the 150 knots (SplineBracketIndex, the same interval as a bisection) and one cubic, with
-// no allocation.
+// Such a model holds beta and P on the 150-angle grid with two natural splines
+// (shared/IndexedSpline.h): beta over theta for values, and theta over P for sampling,
+// which inverts the cumulative distribution by a cubic spline: one uniform draw, one
+// constant-time bracket lookup over the 150 knots (the same interval as a bisection) and
+// one cubic, with no allocation.
 
 #include <numbers>
 #include <vector>
@@ -14,7 +14,7 @@
 #include "orvel/phase/PhaseFunction.h"
 #include "orvel/phase/PhaseKernel.h"
 #include "orvel/phase/TabulatePhaseFunction.h"
-#include "shared/SplineBracketIndex.h"
+#include "shared/IndexedSpline.h"
 
 class TableBasedPhaseFunction : public PhaseFunction {
  public:
@@ -33,11 +33,8 @@ class TableBasedPhaseFunction : public PhaseFunction {
  protected:
   TableBasedPhaseFunction() : thetas(PhaseFunctionAngles::getHighlyPeakedAngleScheme()) {}
 
-  // Installs the result of the tabulation procedure (and indexes the tables).
+  // Installs the result of the tabulation procedure.
   void install(PhaseFunctionTabulation&& t);
-  // Builds the bracket indexes over the grid and over P: for a model that fills the
-  // tables and splines itself, once they are complete.
-  void indexTables();
 
   // The untruncated spline answers.
   double splineSPF(double theta) const;
@@ -50,11 +47,9 @@ class TableBasedPhaseFunction : public PhaseFunction {
   PhaseFunctionAngles::Grid thetas;          // the grid [rad]
   PhaseFunctionAngles::Grid pf{};            // normalised beta [1/sr]
   PhaseFunctionAngles::Grid cumulativePF{};  // P
-  std::vector<double> pfSpline;              // second derivatives of beta over theta
-  std::vector<double> cumulativePFSpline;    // second derivatives of theta over P
+  IndexedSpline pfSpline;                    // beta over theta
+  IndexedSpline cumulativePFSpline;          // theta over P
   double backscatteringRatio = 0;            // 1 - P_119
-  SplineBracketIndex thetaIndex;             // brackets over the grid angles
-  SplineBracketIndex probabilityIndex;       // brackets over P
 };
 
 // A sampled angle clamped to [0, pi].

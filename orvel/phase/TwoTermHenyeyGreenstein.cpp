@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "shared/PhaseFormulas.h"
-#include "shared/VarnoMathLib.h"
 
 TwoTermHenyeyGreenstein::TwoTermHenyeyGreenstein(double g1, double g2, double g12Weight)
     : g1_(g1), g2_(g2), weight_(g12Weight) {
@@ -19,9 +18,8 @@ TwoTermHenyeyGreenstein::TwoTermHenyeyGreenstein(double g1, double g2, double g1
     cumulativePF[i] = i == 0 ? 0.0 : PhaseFormulas::twoTermHenyeyGreensteinCumulative(g1, g2, g12Weight, thetas[i]);
   }
   backscatteringRatio = 1.0 - PhaseFormulas::twoTermHenyeyGreensteinCumulative(g1, g2, g12Weight, M_PI / 2);
-  pfSpline = VarnoMathLib::spline(thetas, pf, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
-  cumulativePFSpline = VarnoMathLib::spline(cumulativePF, thetas, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
-  indexTables();
+  pfSpline = IndexedSpline(thetas, pf);
+  cumulativePFSpline = IndexedSpline(cumulativePF, thetas);
 }
 
 double TwoTermHenyeyGreenstein::getSPF(double theta) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pallix/engine/PhaseTables.h"
+#include "shared/PhaseDistribution.h"
 #include "shared/PhaseFormulas.h"
 #include "shared/Random.h"
 
@@ -26,7 +27,9 @@ namespace pallix {
 
 struct Control;
 
-class HomogeneousWater {
+// A PhaseDistribution (shared/PhaseDistribution.h) whose value is getPF and whose draw is
+// getScatteringAngle, for the type selected.
+class HomogeneousWater final : public PhaseDistribution {
  public:
   HomogeneousWater() = default;
 
@@ -75,6 +78,9 @@ class HomogeneousWater {
         return table_->sample(xi);
     }
   }
+
+  double value(double theta) const override { return getPF(theta); }
+  double sampleAngle(Random& rng) const override { return getScatteringAngle(rng); }
 
   // The Fournier-Forand expression with the medium's Junge slope and real index, not
   // normalised.

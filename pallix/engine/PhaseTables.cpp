@@ -11,7 +11,7 @@
 #include "shared/NumberText.h"
 #include "shared/PhaseFormulas.h"
 #include "shared/PhaseFunctionFile.h"
-#include "shared/RombergIntegral.h"
+#include "shared/PhaseTableIntegral.h"
 #include "shared/SharedSettingRanges.h"
 #include "shared/VarnoMathLib.h"
 
@@ -23,71 +23,25 @@ constexpr double kOneOverTwoPi = 0.15915494309189535;  // 1 / (2 pi)
 constexpr int kPlotSize = 181;                         // 0, 1, ..., 180 degrees
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-// One Romberg integrator loaded with a phase-function table, integrating 2 pi p sin theta
-// interval by interval over the table's nodes.
-class TableIntegrator {
- public:
-  TableIntegrator(std::span<const double> angles, std::span<const double> values)
-      : angles_(angles.begin(), angles.end()) {
-    ri_.setPhaseFunctionArray(angles_, std::vector<double>(values.begin(), values.end()));
-  }
-
-  // 2 pi int_from^to (from <= to), split at every node strictly between the limits.
-  double integrate(double from, double to) {
-    double sum = 0.0;
-    double a = from;
-    const auto first = std::upper_bound(angles_.begin(), angles_.end(), from);
-    for (auto it = first; it != angles_.end() && *it < to; ++it) {
-      sum += piece(a, *it);
-      a = *it;
-    }
-    return sum + piece(a, to);
-  }
-
- private:
-  double piece(double a, double b) {
-    if (a == b) return 0.0;
-    ri_.setIntegralRange(a, b);
-    return kTwoPi * ri_.computePFIntegral();
-  }
-
-  std::vector<double> angles_;
-  RombergIntegral ri_;
-};
-
 bool allFinite(std::span<const double> v) {
   return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
 }
 
-bool strictlyIncreasing(std::span<const double> v) {
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    if (!(v[i] > v[i - 1])) return false;
-  }
-  return true;
-}
-
 // Completes a sampling table whose cumulative x and angles y are set: refuses (with
-// `refusal`) a cumulative that is not finite and strictly increasing, else adds the
+// `refusal`) a cumulative that is not finite and strictly increasing, else fits the
 // natural spline of angle over probability and its bracket index.
 void finishSampling(PhaseTable& table, const char* refusal) {
-  if (!allFinite(table.x) || !strictlyIncreasing(table.x)) throw PhaseSettingError(refusal);
-  table.y2 = VarnoMathLib::spline(table.x, table.y, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
-  table.xIndex = SplineBracketIndex(table.x);
+  if (!isStrictlyRising(table.x)) throw PhaseSettingError(refusal);
+  table.fit();
 }
 
 // The cumulative table: (0, firstAngle), then (2 pi int_0^angle_i, angle_i) for i >= 1.
 void fillCumulative(PhaseTable& table, std::span<const double> angles, std::span<const double> values,
                     double firstAngle) {
-  TableIntegrator integrator(angles, values);
-  const std::size_t n = angles.size();
-  table.x.assign(n, 0.0);
+  table.x = cumulativePhaseTable(angles, values, 0);
+  table.x[0] = 0.0;
   table.y.assign(angles.begin(), angles.end());
   table.y[0] = firstAngle;
-  double cumulative = integrator.integrate(0.0, angles[0]);
-  for (std::size_t i = 1; i < n; ++i) {
-    cumulative += integrator.integrate(angles[i - 1], angles[i]);
-    table.x[i] = cumulative;
-  }
   finishSampling(table,
                  "The phase function is not positive at every angle of its table: no sampling table can be made.");
 }
@@ -106,13 +60,11 @@ struct Normalised {
 };
 
 Normalised normalise(std::span<const double> angles, std::span<const double> values) {
-  if (angles.size() < 2 || angles.size() != values.size() || !allFinite(angles) || !allFinite(values) ||
-      !strictlyIncreasing(angles)) {
+  if (angles.size() < 2 || angles.size() != values.size() || !allFinite(values) || !isStrictlyRising(angles)) {
     throw PhaseSettingError("The phase function table needs two or more strictly increasing angles.");
   }
   Normalised result{std::vector<double>(values.begin(), values.end()), 0.0, false};
-  TableIntegrator integrator(angles, values);
-  const double all = integrator.integrate(0.0, std::numbers::pi) / kTwoPi;
+  const double all = PhaseTableIntegral(angles, values).integrate(0.0, std::numbers::pi) / kTwoPi;
   result.totalIntegral = kTwoPi * all;
   if (!std::isfinite(all) || !(all > 0.0)) {
     throw PhaseSettingError("The phase function integrates to " + numtext::formatD(result.totalIntegral) +
@@ -128,17 +80,15 @@ Normalised normalise(std::span<const double> angles, std::span<const double> val
 
 // bb/b of a (normalised) table: 1 - 2 pi int_0^{pi/2}, relative to the exact 1 / (2 pi).
 double tableBbRatio(std::span<const double> angles, std::span<const double> values) {
-  TableIntegrator integrator(angles, values);
-  const double forward = integrator.integrate(0.0, std::numbers::pi / 2.0) / kTwoPi;
+  const double forward = PhaseTableIntegral(angles, values).integrate(0.0, std::numbers::pi / 2.0) / kTwoPi;
   return (kOneOverTwoPi - forward) / kOneOverTwoPi;
 }
 
 // The natural spline of a table at 0, 1, ..., 180 degrees.
 std::vector<double> tablePlot(std::span<const double> angles, std::span<const double> values) {
-  const std::vector<double> y2 = VarnoMathLib::spline(angles, values, VarnoMathLib::kNaturalEnd,
-                                                      VarnoMathLib::kNaturalEnd);
+  const IndexedSpline spline(angles, values);
   std::vector<double> plot(kPlotSize);
-  for (int i = 0; i < kPlotSize; ++i) plot[i] = VarnoMathLib::splint(angles, values, y2, i * kDegree);
+  for (int i = 0; i < kPlotSize; ++i) plot[i] = spline(i * kDegree);
   return plot;
 }
 
@@ -174,7 +124,7 @@ bool PhaseTable::isBuiltFor(int type, const PhaseParameters& p, const std::strin
 
 double PhaseTable::sample(double xi) const {
   if (clampEnd && xi >= x.back()) return y.back();
-  return VarnoMathLib::splint(xIndex, y, y2, xi);  // the bisection's value, in constant time
+  return (*this)(xi);  // the bisection's value, in constant time
 }
 
 std::string petzoldFileName() { return resolveDataFile("phaseFunction/petzold.txt").string(); }
@@ -259,7 +209,7 @@ std::shared_ptr<const PhaseTable> buildFournierForandTable(std::span<const doubl
 
 std::shared_ptr<const PhaseTable> buildFileTable(int pfType, const std::string& fileName,
                                                  std::span<const double> angles, std::span<const double> values) {
-  if (angles.size() < 2 || angles.size() != values.size() || !strictlyIncreasing(angles)) {
+  if (angles.size() < 2 || angles.size() != values.size() || !isStrictlyRising(angles)) {
     throw PhaseSettingError("The phase function table needs two or more strictly increasing angles.");
   }
   auto table = std::make_shared<PhaseTable>();
@@ -310,8 +260,7 @@ NormalisedFileTable normalisedFileTable(int pfType, const std::string& fileName,
 
 double integratePhaseTable(std::span<const double> angles, std::span<const double> values, double from,
                            double to) {
-  TableIntegrator integrator(angles, values);
-  return from <= to ? integrator.integrate(from, to) : -integrator.integrate(to, from);
+  return PhaseTableIntegral(angles, values).integrate(from, to);
 }
 
 double fournierForandScale(const PhaseParameters& p) {

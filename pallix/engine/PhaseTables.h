@@ -13,10 +13,11 @@
 // p.f." action: the parameter checks with the dialog's messages, bb/b, the 181-value plot
 // array (0, 1, ..., 180 degrees) and the sampling table.
 //
-// Integrals of a table are Romberg integrals of the natural spline through p(theta) sin
-// theta, summed interval by interval over the table's nodes: each interval is one cubic
-// piece, on which Romberg's extrapolation is exact at its first test, and the sum equals
-// the integral over the whole range.
+// The machinery is the one both programs share: integrals and cumulative tables of a
+// table (shared/PhaseTableIntegral.h), the sampling spline with its constant-time
+// bracket index (shared/IndexedSpline.h), and the file reader and its checks
+// (shared/PhaseFunctionFile.h). What is the instrument's own is its recipe: the
+// 181-angle tables, their starting angles, the normalisation within 1 % and the end clamp.
 
 #include <memory>
 #include <span>
@@ -25,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "shared/SplineBracketIndex.h"
+#include "shared/IndexedSpline.h"
 
 namespace pallix {
 
@@ -62,15 +63,14 @@ struct PhaseParameters {
   static PhaseParameters fromControl(const Control& control);
 };
 
-// An immutable sampling table (and, for types 5 and 6, evaluation table).
-struct PhaseTable {
+// An immutable sampling table (and, for types 5 and 6, evaluation table). The table is
+// the sampling spline itself: x the cumulative probability, rising from 0, y the
+// scattering angle [rad] with that probability, y2 the natural spline's second
+// derivatives of y over x, and the index over x.
+struct PhaseTable : IndexedSpline {
   int pfType = 0;               // 1, 2, 5 or 6
   PhaseParameters parameters;   // the parameters it was made from (those its type uses)
   std::string file;             // types 5 and 6: the file it was read from
-  std::vector<double> x;        // cumulative probability, rising from 0
-  std::vector<double> y;        // scattering angle with that probability [rad]
-  std::vector<double> y2;       // natural spline second derivatives of y over x
-  SplineBracketIndex xIndex;    // the intervals of x, found in constant time (built with y2)
   std::vector<double> xPF;      // types 5, 6: angle [rad]
   std::vector<double> yPF;      // types 5, 6: phase-function value [1/sr] as the run uses it
   std::vector<double> y2PF;     // types 5, 6: natural spline second derivatives of yPF over xPF
