@@ -4,10 +4,10 @@
 //
 // Standard output: "bb/b<TAB>value" and, with --display N, "display" followed by N values
 // of the plot array at every 180 / (N - 1) degrees, tab-separated (double form D).
-// A table off by more than 1 % is an error: its normalisation message is the one-line
-// reason (status 1, nothing on standard output) unless --normalise accepts the
-// normalised table, when the message is a warning on standard error. A file error names
-// the file.
+// A table off by more than 1 % is normalised, as the dialog and a run normalise it, with
+// its normalisation message as a warning on standard error (the Fournier-Forand
+// expression always, the shipped Petzold table by about 2 %). A file error names the
+// file.
 
 #include <iostream>
 #include <memory>
@@ -31,7 +31,6 @@ struct PhaseOptions {
   PhaseParameters parameters;
   std::string file;
   std::optional<int> display;
-  bool normalise = false;
 };
 
 void draw(const PhaseOptions& options) {
@@ -66,11 +65,7 @@ void draw(const PhaseOptions& options) {
   } catch (const PhaseSettingError& e) {
     throw cli::CommandFailure(e.what());
   }
-  if (drawing.normalised) {
-    if (!options.normalise)
-      throw cli::CommandFailure(normalizationMessage(drawing.totalIntegral) + " (--normalise accepts it)");
-    std::cerr << "pallix: warning: " << normalizationMessage(drawing.totalIntegral) << '\n';
-  }
+  if (drawing.normalised) std::cerr << normalizationWarning(drawing.totalIntegral) << '\n';
 
   std::cout << "bb/b\t" << numtext::formatD(drawing.bbRatio) << '\n';
   if (options.display) {
@@ -100,7 +95,8 @@ void addPhaseCommand(CLI::App& app) {
                   "Fournier-Forand starting forward angle [degree] (0.01)");
   sub->add_option("--file", options->file, "phase-function file of type 6");
   sub->add_option("--display", options->display, "also print N values of the plot array");
-  sub->add_flag("--normalise", options->normalise,
-                "accept a table whose integral is off by more than 1 % and normalise it (a warning, not an error)");
+  // Kept so that scripts written when a table off by more than 1 % was refused still run.
+  sub->add_flag("--normalise")->description(
+      "no effect: a table off by more than 1 % is always normalised, with a warning");
   sub->callback([options] { draw(*options); });
 }

@@ -172,6 +172,8 @@ std::string normalizationMessage(double totalIntegral) {
          "  Phase function will be normalized.";
 }
 
+std::string normalizationWarning(double totalIntegral) { return "Warning: " + normalizationMessage(totalIntegral); }
+
 std::shared_ptr<const PhaseTable> buildTwoTermHGTable(const PhaseParameters& p) {
   auto table = std::make_shared<PhaseTable>();
   table->pfType = 1;
@@ -256,6 +258,12 @@ NormalisedFileTable normalisedFileTable(int pfType, const std::string& fileName,
   return {std::move(n), std::move(table)};
 }
 
+// A run normalises a table as the draw action does, and says so as the draw does, as a
+// warning on the message channel.
+void warnIfNormalised(const Normalised& n) {
+  if (n.normalised) console::message(normalizationWarning(n.totalIntegral));
+}
+
 }  // namespace
 
 double integratePhaseTable(std::span<const double> angles, std::span<const double> values, double from,
@@ -322,14 +330,19 @@ std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameter
   switch (pfType) {
     case 1:
       return buildTwoTermHGTable(p);
-    case 2:
-      return buildFournierForandTable(normalisedFournierForand(p), p);
+    case 2: {
+      const FournierForandTable ff = normalisedFournierForand(p);
+      warnIfNormalised(ff.n);
+      return buildFournierForandTable(ff, p);
+    }
     case 5:
     case 6: {
       const std::string fileName = pfType == 5 ? petzoldFileName() : userFile;
       if (fileName.empty()) throw PhaseSettingError("No phase function file is chosen for \"Import  from  PF  file\".");
       const PhaseFileTable file = readInstrumentPFfile(fileName, pfType == 5);
-      return normalisedFileTable(pfType, fileName, file.angles, file.values).table;
+      NormalisedFileTable f = normalisedFileTable(pfType, fileName, file.angles, file.values);
+      warnIfNormalised(f.n);
+      return std::move(f.table);
     }
     default:
       return nullptr;

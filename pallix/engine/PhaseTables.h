@@ -123,6 +123,10 @@ void checkRunParameters(int pfType, const PhaseParameters& p);
 
 // "Normalization error, total integral = <2 pi all>  Phase function will be normalized."
 std::string normalizationMessage(double totalIntegral);
+// The same note as a warning line: "Warning: " and the message. A table off by more than
+// 1 % is normalised with this note wherever it is used (the draw action, `pallix phase`,
+// a run), never refused for it.
+std::string normalizationWarning(double totalIntegral);
 
 // The draw action for `pfType`: checks, bb/b, plot and table. `fileTable` is the file
 // read when the type was chosen (types 5 and 6; required for them: PhaseSettingError
@@ -132,7 +136,9 @@ PhaseFunctionDrawing drawPhaseFunction(int pfType, const PhaseParameters& p,
 
 // The table a run of `pfType` samples from, built from the parameters (type 1, 2) or by
 // reading the file (type 5: petzoldFileName(); type 6: `userFile`), as the draw action
-// would. Throws PhaseSettingError when the parameters or the file do not allow a table.
+// would; a table the draw action would normalise is normalised here too, with
+// normalizationWarning on the message channel. Throws PhaseSettingError when the
+// parameters or the file do not allow a table.
 std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameters& p, const std::string& userFile);
 
 // --- The single preparations the medium's operations are made of. ---

@@ -178,19 +178,16 @@ TEST_F(PallixCli, PhaseDrawsBbRatioAndThePlot) {
   for (int i = 0; i < 19; ++i) expected += "\t0.07957747154594767";
   EXPECT_EQ(lines[1], expected);
 
-  // A table off by more than 1 % is an error unless the user accepts its normalisation.
-  const auto ff = pallix({"phase", "--type", "2"});
-  EXPECT_EQ(ff.status, 1);
-  EXPECT_EQ(ff.out, "");
-  EXPECT_NE(ff.err.find("Normalization error, total integral = "), std::string::npos) << ff.err;
-  const auto normalised = pallix({"phase", "--type", "2", "--normalise"});
-  ASSERT_EQ(normalised.status, 0) << normalised.err;
-  EXPECT_NE(normalised.err.find("warning: Normalization error, total integral = "), std::string::npos);
-  EXPECT_NEAR(std::stod(field(normalised.out, "bb/b")), 0.0562, 0.001);
-
-  const auto petzold = pallix({"phase", "--type", "5", "--normalise"});  // the table beside the program
-  ASSERT_EQ(petzold.status, 0) << petzold.err;
-  EXPECT_GT(std::stod(field(petzold.out, "bb/b")), 0.0);
+  // A table off by more than 1 % is normalised with the dialog's note as a warning; the
+  // old --normalise changes nothing.
+  for (const bool withFlag : {false, true}) {
+    std::vector<std::string> args = {"phase", "--type", "2"};
+    if (withFlag) args.push_back("--normalise");
+    const auto ff = pallix(args);
+    ASSERT_EQ(ff.status, 0) << ff.err;
+    EXPECT_NE(ff.err.find("Warning: Normalization error, total integral = 22.2"), std::string::npos) << ff.err;
+    EXPECT_NEAR(std::stod(field(ff.out, "bb/b")), 0.0562, 0.001);
+  }
 
   const auto angle = pallix({"phase", "--forward-angle", "0.0009"});
   EXPECT_EQ(angle.status, 1);
@@ -200,6 +197,28 @@ TEST_F(PallixCli, PhaseDrawsBbRatioAndThePlot) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("I/O error in reading phase function!"), std::string::npos) << missing.err;
   EXPECT_NE(missing.err.find("nothing.txt"), std::string::npos) << "names the file it tried: " << missing.err;
+}
+
+// The shipped Petzold table is 2 % off normalisation: the draw (`pallix phase`) and a run
+// use it alike, normalised, each with the same note on standard error. Likewise the
+// Fournier-Forand expression, which is never normalised by itself.
+TEST_F(PallixCli, PhaseAndRunNormaliseATableAlike) {
+  for (const char* type : {"5", "2"}) {
+    const auto phase = pallix({"phase", "--type", type});
+    const auto run = pallix({"run", "--k", "0.1", "--set", std::string("pfType=") + type, "--set", "Nphoton=200",
+                             "--quiet", "--seed", "1"});
+    ASSERT_EQ(phase.status, 0) << type << ": " << phase.err;
+    ASSERT_EQ(run.status, 0) << type << ": " << run.err;
+    EXPECT_GT(std::stod(field(phase.out, "bb/b")), 0.0);
+    const auto note = [](const std::string& err) {
+      for (const auto& line : linesOf(err))
+        if (line.rfind("Warning: Normalization error, total integral = ", 0) == 0) return line;
+      return std::string();
+    };
+    EXPECT_NE(note(phase.err), "") << phase.err;
+    EXPECT_EQ(note(run.err), note(phase.err)) << run.err;
+    EXPECT_NE(note(phase.err).find("  Phase function will be normalized."), std::string::npos);
+  }
 }
 
 }  // namespace
