@@ -88,8 +88,8 @@ bool samePhaseFunction(const orvel::Control& a, const orvel::Control& b) {
 PhaseFunctionSettingDialog::PhaseFunctionSettingDialog(QWidget* parent, orvel::Control& settings, UserPrompts& prompts)
     : QDialog(parent), settings_(settings), prompts_(prompts), bbRatioOf_(settings) {
   setUpSettingsDialog(*this, QStringLiteral("Phase  Function  Setting"), kWidth, kHeight);
-  plot_ = new sharedui::PolarPlotWindow(this);
-  plot_->setObjectName("polarPlot");
+  controls_.plot = new sharedui::PolarPlotWindow(this);
+  controls_.plot->setObjectName("polarPlot");
   buildControls();
   connectControls();
 }
@@ -108,32 +108,32 @@ void PhaseFunctionSettingDialog::buildControls() {
   y += 22;
   QStringList typeNames;
   for (std::string_view name : orvel::Control::pfName) typeNames << textOf(name);
-  typeChoice_ = placeChoice(this, "typeChoice", typeNames, typeNames.front(), {kMargin, y, 280, 22});
+  controls_.typeChoice = placeChoice(this, "typeChoice", typeNames, typeNames.front(), {kMargin, y, 280, 22});
   y += 26;
 
   // The three parameter panels share one 276 x 52 place; types 3 to 6 show none.
   const QRect panelPlace{12, y, 276, 52};
   constexpr int kPanelField = 188;
   constexpr int kPanelFieldWidth = 88;
-  oneTermPanel_ = placePanel(this, "oneTermPanel", panelPlace);
-  placeLabel(oneTermPanel_, kGLabel, {0, 2, 120, kRowHeight});
-  gField_ = placeField(oneTermPanel_, "gField", "0.925", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
+  controls_.oneTermPanel = placePanel(this, "oneTermPanel", panelPlace);
+  placeLabel(controls_.oneTermPanel, kGLabel, {0, 2, 120, kRowHeight});
+  controls_.gField = placeField(controls_.oneTermPanel, "gField", "0.925", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
 
-  twoTermPanel_ = placePanel(this, "twoTermPanel", panelPlace);
-  placeLabel(twoTermPanel_, kG1Label, {0, 2, 30, kRowHeight});
-  g1Field_ = placeField(twoTermPanel_, "g1Field", "0.9", {32, 2, 70, kRowHeight});
-  placeLabel(twoTermPanel_, kG2Label, {150, 2, 34, kRowHeight});
-  g2Field_ = placeField(twoTermPanel_, "g2Field", "-0.2", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
-  placeLabel(twoTermPanel_, kWeightLabel, {0, 28, kPanelField - 2, kRowHeight});
-  weightField_ = placeField(twoTermPanel_, "weightField", "0.5", {kPanelField, 28, kPanelFieldWidth, kRowHeight});
+  controls_.twoTermPanel = placePanel(this, "twoTermPanel", panelPlace);
+  placeLabel(controls_.twoTermPanel, kG1Label, {0, 2, 30, kRowHeight});
+  controls_.g1Field = placeField(controls_.twoTermPanel, "g1Field", "0.9", {32, 2, 70, kRowHeight});
+  placeLabel(controls_.twoTermPanel, kG2Label, {150, 2, 34, kRowHeight});
+  controls_.g2Field = placeField(controls_.twoTermPanel, "g2Field", "-0.2", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
+  placeLabel(controls_.twoTermPanel, kWeightLabel, {0, 28, kPanelField - 2, kRowHeight});
+  controls_.weightField = placeField(controls_.twoTermPanel, "weightField", "0.5", {kPanelField, 28, kPanelFieldWidth, kRowHeight});
 
-  fournierForandPanel_ = placePanel(this, "fournierForandPanel", panelPlace);
-  placeLabel(fournierForandPanel_, kJungeLabel, {0, 2, kPanelField - 2, kRowHeight});
-  jungeField_ = placeField(fournierForandPanel_, "jungeField", "4.0", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
-  placeLabel(fournierForandPanel_, kRealIndexLabel, {0, 28, kPanelField - 2, kRowHeight});
-  realIndexField_ =
-      placeField(fournierForandPanel_, "realIndexField", "1.15", {kPanelField, 28, kPanelFieldWidth, kRowHeight});
-  showParameterPanel(0);
+  controls_.fournierForandPanel = placePanel(this, "fournierForandPanel", panelPlace);
+  placeLabel(controls_.fournierForandPanel, kJungeLabel, {0, 2, kPanelField - 2, kRowHeight});
+  controls_.jungeField = placeField(controls_.fournierForandPanel, "jungeField", "4.0", {kPanelField, 2, kPanelFieldWidth, kRowHeight});
+  placeLabel(controls_.fournierForandPanel, kRealIndexLabel, {0, 28, kPanelField - 2, kRowHeight});
+  controls_.realIndexField =
+      placeField(controls_.fournierForandPanel, "realIndexField", "1.15", {kPanelField, 28, kPanelFieldWidth, kRowHeight});
+  controls_.showPanel(0);
   y += 58;
 
   // Left column: the display interval, the finish button and bb/b; right column: the
@@ -151,7 +151,7 @@ void PhaseFunctionSettingDialog::buildControls() {
   y += 36;
   placeLabel(this, "bb/b  :", {kMargin, y, kLeftWidth, kRowHeight});
   y += 18;
-  bbRatioField_ = placeField(this, "bbRatioField", "0.016748976535290592", {kMargin, y, kLeftWidth, kRowHeight});
+  controls_.bbRatioField = placeField(this, "bbRatioField", "0.016748976535290592", {kMargin, y, kLeftWidth, kRowHeight});
 
   constexpr int kRightX = 174;
   constexpr int kPercentField = kRightX + 30;
@@ -199,7 +199,7 @@ void PhaseFunctionSettingDialog::buildControls() {
 }
 
 void PhaseFunctionSettingDialog::connectControls() {
-  connect(typeChoice_, &QComboBox::activated, this, &PhaseFunctionSettingDialog::chooseType);
+  connect(controls_.typeChoice, &QComboBox::activated, this, &PhaseFunctionSettingDialog::chooseType);
   connect(intervalChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0 && index < static_cast<int>(kDisplayAngles.size())) {
       settings_.nSPFdisplayAngles = kDisplayAngles[static_cast<std::size_t>(index)];
@@ -219,17 +219,7 @@ void PhaseFunctionSettingDialog::showEvent(QShowEvent* event) {
 
 void PhaseFunctionSettingDialog::showSettings() {
   const orvel::Control& k = settings_;
-  {
-    const QSignalBlocker quiet(typeChoice_);
-    typeChoice_->setCurrentIndex(k.pfType);
-  }
-  showParameterPanel(k.pfType);
-  gField_->setText(doubleText(k.g));
-  g1Field_->setText(doubleText(k.g1));
-  g2Field_->setText(doubleText(k.g2));
-  weightField_->setText(doubleText(k.g12Weight));
-  jungeField_->setText(doubleText(k.JungeCoeff));
-  realIndexField_->setText(doubleText(k.realIndex));
+  controls_.show(k.pfType, phaseFunctionParametersOf(k));
   const auto interval = std::find(kDisplayAngles.begin(), kDisplayAngles.end(), k.nSPFdisplayAngles);
   if (interval != kDisplayAngles.end()) {
     const QSignalBlocker quiet(intervalChoice_);
@@ -239,25 +229,17 @@ void PhaseFunctionSettingDialog::showSettings() {
   cutRatioChoice_->setEnabled(k.isPFtruncated);
   selectNumber(cutRatioChoice_, k.initialForwardScat);
   if (samePhaseFunction(k, bbRatioOf_)) {
-    bbRatioField_->setText(doubleText(k.bbRatio));
-    bbRatioField_->setCursorPosition(0);
+    controls_.showBbRatio(k.bbRatio);
   } else {
-    bbRatioField_->clear();
+    controls_.bbRatioField->clear();
     for (QLineEdit* field : percentFields_) field->clear();
   }
 }
 
-void PhaseFunctionSettingDialog::showParameterPanel(int pfType) {
-  oneTermPanel_->setVisible(pfType == 0);
-  twoTermPanel_->setVisible(pfType == 1);
-  fournierForandPanel_->setVisible(pfType == 2);
-}
-
 void PhaseFunctionSettingDialog::chooseType(int pfType) {
-  plot_->deleteData();
-  bbRatioField_->clear();
+  controls_.clearPreview();
   settings_.pfType = pfType;
-  showParameterPanel(pfType);
+  controls_.showPanel(pfType);
 
   if (pfType == kPetzoldType) {
     const std::filesystem::path petzold = orvel::resolvePhaseFunctionFile(kPetzoldFile);
@@ -290,10 +272,10 @@ bool PhaseFunctionSettingDialog::readPhaseFunctionFile(int pfType, const std::st
 
 bool PhaseFunctionSettingDialog::copyParameters() {
   orvel::Control& k = settings_;
-  if (!storeNumberSetting(k, "g", gField_->text(), kGLabel, prompts_, this) ||
-      !storeNumberSetting(k, "g1", g1Field_->text(), kG1Label, prompts_, this) ||
-      !storeNumberSetting(k, "g2", g2Field_->text(), kG2Label, prompts_, this) ||
-      !storeNumberSetting(k, "g12Weight", weightField_->text(), kWeightLabel, prompts_, this)) {
+  if (!storeNumberSetting(k, "g", controls_.gField->text(), kGLabel, prompts_, this) ||
+      !storeNumberSetting(k, "g1", controls_.g1Field->text(), kG1Label, prompts_, this) ||
+      !storeNumberSetting(k, "g2", controls_.g2Field->text(), kG2Label, prompts_, this) ||
+      !storeNumberSetting(k, "g12Weight", controls_.weightField->text(), kWeightLabel, prompts_, this)) {
     return false;
   }
   // The Fournier-Forand parameters, in order, each checked against its range in the
@@ -310,8 +292,8 @@ bool PhaseFunctionSettingDialog::copyParameters() {
     }
     return storeNumberSetting(k, key, field->text(), label, prompts_, this);
   };
-  if (!storeChecked("JungeCoeff", jungeField_, &orvel::Control::JungeCoeff, kJungeLabel) ||
-      !storeChecked("realIndex", realIndexField_, &orvel::Control::realIndex, kRealIndexLabel)) {
+  if (!storeChecked("JungeCoeff", controls_.jungeField, &orvel::Control::JungeCoeff, kJungeLabel) ||
+      !storeChecked("realIndex", controls_.realIndexField, &orvel::Control::realIndex, kRealIndexLabel)) {
     return false;
   }
   k.isPFtruncated = truncationBox_->isChecked();
@@ -336,11 +318,7 @@ void PhaseFunctionSettingDialog::finishSetting() {
     return;
   }
   preview_ = preview;
-  plot_->drawData(std::move(display));
-  plot_->show();
-  plot_->raise();
-  bbRatioField_->setText(doubleText(preview_->getBbRatio()));
-  bbRatioField_->setCursorPosition(0);  // the number from its first digit
+  controls_.showPreview(std::move(display), preview_->getBbRatio());
   if (percentAngles) {
     for (std::size_t k = 0; k < percentAngles->size(); ++k) {
       percentFields_[k]->setText(singleText((*percentAngles)[k]));
@@ -359,17 +337,17 @@ void PhaseFunctionSettingDialog::saveSPF() {
 }
 
 void PhaseFunctionSettingDialog::applyAndClose() {
-  settings_.pfType = typeChoice_->currentIndex();
+  settings_.pfType = controls_.typeChoice->currentIndex();
   if (!copyParameters()) return;
-  if (bbRatioField_->text().isEmpty()) {
+  if (controls_.bbRatioField->text().isEmpty()) {
     prompts_.warning(this, "Phase function is not set.", "You must click [Finish PF Setting] button.");
     return;
   }
-  const std::optional<double> bbRatio = parseNumber(bbRatioField_->text());
+  const std::optional<double> bbRatio = parseNumber(controls_.bbRatioField->text());
   if (!bbRatio) return;
   settings_.bbRatio = *bbRatio;
   bbRatioOf_ = settings_;
-  plot_->close();
+  controls_.plot->close();
   accept();
 }
 

@@ -28,6 +28,7 @@
 
 #include "orvel/engine/Control.h"
 #include "orvel/phase/DualPhaseFunction.h"
+#include "shared/ui/PhaseParameterControls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,9 +36,6 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace sharedui {
-class PolarPlotWindow;
-}
 
 namespace orvelui {
 
@@ -64,7 +62,7 @@ class PhaseFunctionSettingDialog : public QDialog {
   // Fills every control from the settings in force (done at every showing).
   void showSettings();
 
-  sharedui::PolarPlotWindow& plotWindow() const { return *plot_; }
+  sharedui::PolarPlotWindow& plotWindow() const { return *controls_.plot; }
   // The last successful preview (none before the first "Finish  PF setting").
   const DualPhaseFunction* preview() const { return preview_.get(); }
   // The file picked for "Import  from  PF  file" (empty before one is picked).
@@ -76,7 +74,6 @@ class PhaseFunctionSettingDialog : public QDialog {
  private:
   void buildControls();
   void connectControls();
-  void showParameterPanel(int pfType);
   // Reads the file of type 5 or 6 (named as the setting `userPFfile` names it) the way
   // the run reads it; false, after the warning naming `shownName`, when it cannot be used.
   bool readPhaseFunctionFile(int pfType, const std::string& fileName, const QString& shownName);
@@ -86,7 +83,9 @@ class PhaseFunctionSettingDialog : public QDialog {
 
   orvel::Control& settings_;
   UserPrompts& prompts_;
-  sharedui::PolarPlotWindow* plot_ = nullptr;  // a window of its own, owned by the dialog
+  // The type list, parameter panels and fields, bb/b and the polar plot, as both
+  // programs' phase dialogs have them.
+  sharedui::PhaseParameterControls controls_;
   std::shared_ptr<const DualPhaseFunction> preview_;
   QString userFile_;
   // The phase function whose bb/b the settings hold (the initial one at first; then the
@@ -94,20 +93,9 @@ class PhaseFunctionSettingDialog : public QDialog {
   orvel::Control bbRatioOf_;
 
   QCheckBox* waterBox_ = nullptr;
-  QComboBox* typeChoice_ = nullptr;
-  QWidget* oneTermPanel_ = nullptr;
-  QWidget* twoTermPanel_ = nullptr;
-  QWidget* fournierForandPanel_ = nullptr;
-  QLineEdit* gField_ = nullptr;
-  QLineEdit* g1Field_ = nullptr;
-  QLineEdit* g2Field_ = nullptr;
-  QLineEdit* weightField_ = nullptr;
-  QLineEdit* jungeField_ = nullptr;
-  QLineEdit* realIndexField_ = nullptr;
   QComboBox* intervalChoice_ = nullptr;
   QLineEdit* percentFields_[5] = {};
   QPushButton* finishButton_ = nullptr;
-  QLineEdit* bbRatioField_ = nullptr;
   QCheckBox* truncationBox_ = nullptr;
   QComboBox* cutRatioChoice_ = nullptr;
   QPushButton* saveButton_ = nullptr;

@@ -15,7 +15,7 @@ void HomogeneousWater::setMediumParameters(double c, double w0, int pfType) {
 
 void HomogeneousWater::setPhaseFunctionParameters(double g, double g1, double g2, double g12Weight,
                                                   double JungeCoeff, double realIndex, double forwardAngle) {
-  phase_ = {g, g1, g2, g12Weight, JungeCoeff, realIndex, forwardAngle};
+  phase_ = {{g, g1, g2, g12Weight, JungeCoeff, realIndex, forwardAngle}};
 }
 
 void HomogeneousWater::setForRun(const Control& control) {

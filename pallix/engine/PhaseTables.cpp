@@ -103,7 +103,7 @@ std::vector<double> fournierForandValues(std::span<const double> angles, const P
 }  // namespace
 
 PhaseParameters PhaseParameters::fromControl(const Control& c) {
-  return {c.g, c.g1, c.g2, c.g12Weight, c.JungeCoeff, c.realIndex, c.forwardAngle};
+  return {phaseFunctionParametersOf(c)};
 }
 
 bool PhaseTable::isBuiltFor(int type, const PhaseParameters& p, const std::string& fileName) const {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "shared/IndexedSpline.h"
+#include "shared/PhaseFunctionParameters.h"
 
 namespace pallix {
 
@@ -51,15 +52,7 @@ class PhaseFileReadError : public PhaseSettingError {
 };
 
 // The phase-function parameters of the settings record (forwardAngle in degrees).
-struct PhaseParameters {
-  double g = 0.925;
-  double g1 = 0.9;
-  double g2 = -0.2;
-  double g12Weight = 0.5;
-  double JungeCoeff = 4.0;
-  double realIndex = 1.15;
-  double forwardAngle = 0.01;
-
+struct PhaseParameters : PhaseFunctionParameters {
   static PhaseParameters fromControl(const Control& control);
 };
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStringList>
 
@@ -73,11 +72,11 @@ PhaseFunctionSetting::PhaseFunctionSetting(QWidget* parent, pallix::Control& set
       bbRatioOf_(settings),
       progressDelayMs_(kProgressDelayMs) {
   setUpSettingsDialog(*this, kTitle, kWidth, kHeight);
-  plot_ = new sharedui::PolarPlotWindow(this);
-  plot_->setObjectName("polarPlot");
+  controls_.plot = new sharedui::PolarPlotWindow(this);
+  controls_.plot->setObjectName("polarPlot");
   buildControls();
 
-  connect(typeChoice_, &QComboBox::activated, this, &PhaseFunctionSetting::chooseType);
+  connect(controls_.typeChoice, &QComboBox::activated, this, &PhaseFunctionSetting::chooseType);
   connect(drawButton_, &QPushButton::clicked, this, &PhaseFunctionSetting::drawAndPrepare);
   connect(okButton_, &QPushButton::clicked, this, &PhaseFunctionSetting::applyAndClose);
 }
@@ -87,44 +86,44 @@ void PhaseFunctionSetting::buildControls() {
   placeLabel(this, QStringLiteral("Scattering  phase  function"), {kMargin, 6, kRight - kMargin, 18});
   QStringList typeNames;
   for (std::string_view name : pallix::Control::pfName) typeNames << textOf(name);
-  typeChoice_ = placeChoice(this, "typeChoice", typeNames, {kMargin, 26, kRight - kMargin, 22});
+  controls_.typeChoice = placeChoice(this, "typeChoice", typeNames, {kMargin, 26, kRight - kMargin, 22});
 
   // The three parameter panels share one 276 x 52 place; types 3 to 6 show none.
   const QRect panelPlace{12, 52, 276, 52};
   constexpr int kPanelField = 200;
   constexpr int kPanelFieldWidth = 276 - kPanelField;
-  oneTermPanel_ = placePanel(this, "oneTermPanel", panelPlace);
-  placeLabel(oneTermPanel_, kG.label, {0, 16, kPanelField - 4, kRowHeight});
-  gField_ = placeField(oneTermPanel_, "gField", "0.925", {kPanelField, 16, kPanelFieldWidth, kRowHeight});
+  controls_.oneTermPanel = placePanel(this, "oneTermPanel", panelPlace);
+  placeLabel(controls_.oneTermPanel, kG.label, {0, 16, kPanelField - 4, kRowHeight});
+  controls_.gField = placeField(controls_.oneTermPanel, "gField", "0.925", {kPanelField, 16, kPanelFieldWidth, kRowHeight});
 
-  twoTermPanel_ = placePanel(this, "twoTermPanel", panelPlace);
-  placeLabel(twoTermPanel_, kG1.label, {0, 3, 30, kRowHeight});
-  g1Field_ = placeField(twoTermPanel_, "g1Field", "0.9", {32, 3, 70, kRowHeight});
-  placeLabel(twoTermPanel_, kG2.label, {kPanelField - 36, 3, 34, kRowHeight});
-  g2Field_ = placeField(twoTermPanel_, "g2Field", "-0.2", {kPanelField, 3, kPanelFieldWidth, kRowHeight});
-  placeLabel(twoTermPanel_, kWeight.label, {0, 29, kPanelField - 4, kRowHeight});
-  weightField_ = placeField(twoTermPanel_, "weightField", "0.5", {kPanelField, 29, kPanelFieldWidth, kRowHeight});
+  controls_.twoTermPanel = placePanel(this, "twoTermPanel", panelPlace);
+  placeLabel(controls_.twoTermPanel, kG1.label, {0, 3, 30, kRowHeight});
+  controls_.g1Field = placeField(controls_.twoTermPanel, "g1Field", "0.9", {32, 3, 70, kRowHeight});
+  placeLabel(controls_.twoTermPanel, kG2.label, {kPanelField - 36, 3, 34, kRowHeight});
+  controls_.g2Field = placeField(controls_.twoTermPanel, "g2Field", "-0.2", {kPanelField, 3, kPanelFieldWidth, kRowHeight});
+  placeLabel(controls_.twoTermPanel, kWeight.label, {0, 29, kPanelField - 4, kRowHeight});
+  controls_.weightField = placeField(controls_.twoTermPanel, "weightField", "0.5", {kPanelField, 29, kPanelFieldWidth, kRowHeight});
 
   // Three rows in 52 pixels.
   constexpr int kTightRow = 17;
-  fournierForandPanel_ = placePanel(this, "fournierForandPanel", panelPlace);
-  placeLabel(fournierForandPanel_, kJunge.label, {0, 0, kPanelField - 4, kTightRow});
-  jungeField_ = placeField(fournierForandPanel_, "jungeField", "4.0", {kPanelField, 0, kPanelFieldWidth, kTightRow});
-  placeLabel(fournierForandPanel_, kRealIndex.label, {0, kTightRow + 1, kPanelField - 4, kTightRow});
-  realIndexField_ = placeField(fournierForandPanel_, "realIndexField", "1.15",
+  controls_.fournierForandPanel = placePanel(this, "fournierForandPanel", panelPlace);
+  placeLabel(controls_.fournierForandPanel, kJunge.label, {0, 0, kPanelField - 4, kTightRow});
+  controls_.jungeField = placeField(controls_.fournierForandPanel, "jungeField", "4.0", {kPanelField, 0, kPanelFieldWidth, kTightRow});
+  placeLabel(controls_.fournierForandPanel, kRealIndex.label, {0, kTightRow + 1, kPanelField - 4, kTightRow});
+  controls_.realIndexField = placeField(controls_.fournierForandPanel, "realIndexField", "1.15",
                                {kPanelField, kTightRow + 1, kPanelFieldWidth, kTightRow});
-  placeLabel(fournierForandPanel_, kForwardAngle.label, {0, 2 * kTightRow + 2, kPanelField - 4, kTightRow});
-  forwardAngleField_ = placeField(fournierForandPanel_, "forwardAngleField", "0.01",
+  placeLabel(controls_.fournierForandPanel, kForwardAngle.label, {0, 2 * kTightRow + 2, kPanelField - 4, kTightRow});
+  controls_.forwardAngleField = placeField(controls_.fournierForandPanel, "forwardAngleField", "0.01",
                                   {kPanelField, 2 * kTightRow + 2, kPanelFieldWidth, kTightRow});
-  showParameterPanel(0);
+  controls_.showPanel(0);
 
   // "&&": a single "&" on a button would mark the next character as its mnemonic.
   drawButton_ = placeButton(this, "drawButton", QStringLiteral("Get  bb/b  &&  draw  p.f."),
                             {kMargin, 112, kRight - kMargin, 28});
   placeLabel(this, kBbRatio.label, {kMargin, 150, 40, 22});
-  bbRatioField_ = placeField(this, "bbRatioField", "0.016748976535290592", {kMargin + 44, 150, kRight - kMargin - 44, 22});
-  bbRatioField_->setReadOnly(true);
-  bbRatioField_->setCursorPosition(0);
+  controls_.bbRatioField = placeField(this, "bbRatioField", "0.016748976535290592", {kMargin + 44, 150, kRight - kMargin - 44, 22});
+  controls_.bbRatioField->setReadOnly(true);
+  controls_.bbRatioField->setCursorPosition(0);
   okButton_ = placeButton(this, "okButton", QStringLiteral("O K"), {(kWidth - 100) / 2, 190, 100, 28});
 }
 
@@ -138,18 +137,7 @@ void PhaseFunctionSetting::showEvent(QShowEvent* event) {
 
 void PhaseFunctionSetting::showSettings() {
   const pallix::Control& k = settings_;
-  {
-    const QSignalBlocker quiet(typeChoice_);
-    typeChoice_->setCurrentIndex(k.pfType);
-  }
-  showParameterPanel(k.pfType);
-  gField_->setText(doubleText(k.g));
-  g1Field_->setText(doubleText(k.g1));
-  g2Field_->setText(doubleText(k.g2));
-  weightField_->setText(doubleText(k.g12Weight));
-  jungeField_->setText(doubleText(k.JungeCoeff));
-  realIndexField_->setText(doubleText(k.realIndex));
-  forwardAngleField_->setText(doubleText(k.forwardAngle));
+  controls_.show(k.pfType, pallix::PhaseParameters::fromControl(k));
   if (k.pfType == kPetzoldType || k.pfType == kFileType) {
     // The table of the file in force, read quietly; a file that does not read leaves the
     // draw action refused until one is picked.
@@ -157,35 +145,26 @@ void PhaseFunctionSetting::showSettings() {
     if (!fileTable_ || fileTable_->file != wanted) {
       fileTable_.reset();
       try {
-        if (!wanted.empty()) fileTable_ = pallix::readInstrumentPFfile(wanted);
+        if (!wanted.empty()) fileTable_ = pallix::readInstrumentPFfile(wanted, k.pfType == kPetzoldType);
       } catch (const std::exception&) {
       }
     }
   }
   if (samePhaseFunction(k, bbRatioOf_)) {
-    bbRatioField_->setText(doubleText(k.bbRatio));
-    bbRatioField_->setCursorPosition(0);
+    controls_.showBbRatio(k.bbRatio);
   } else {
-    plot_->deleteData();
-    bbRatioField_->clear();
+    controls_.clearPreview();
   }
-}
-
-void PhaseFunctionSetting::showParameterPanel(int pfType) {
-  oneTermPanel_->setVisible(pfType == 0);
-  twoTermPanel_->setVisible(pfType == 1);
-  fournierForandPanel_->setVisible(pfType == kFournierForandType);
 }
 
 void PhaseFunctionSetting::showMessage(const QString& text) { prompts_.message(this, kTitle, text); }
 
 void PhaseFunctionSetting::chooseType(int pfType) {
-  plot_->deleteData();
-  bbRatioField_->clear();
+  controls_.clearPreview();
   fileTable_.reset();
-  showParameterPanel(pfType);
+  controls_.showPanel(pfType);
   if (pfType == kPetzoldType) {
-    readFile(QString::fromStdString(pallix::petzoldFileName()));
+    readFile(QString::fromStdString(pallix::petzoldFileName()), pfType);
   } else if (pfType == kFileType) {
     const QString picked = prompts_.openFileName(this, QStringLiteral("Load Phase Function File"), ".");
     if (picked.isEmpty()) return;
@@ -194,13 +173,14 @@ void PhaseFunctionSetting::chooseType(int pfType) {
       showMessage(kCannotOpen);
       return;
     }
-    readFile(picked);
+    readFile(picked, pfType);
   }
 }
 
-void PhaseFunctionSetting::readFile(const QString& fileName) {
+void PhaseFunctionSetting::readFile(const QString& fileName, int pfType) {
   try {
-    fileTable_ = pallix::readInstrumentPFfile(fileName.toStdString());
+    // With the run's warnings: the Petzold table is not warned about its forward end.
+    fileTable_ = pallix::readInstrumentPFfile(fileName.toStdString(), pfType == kPetzoldType);
   } catch (const pallix::PhaseSettingError& error) {
     showMessage(QString::fromStdString(error.what()));
     showMessage(kReadError);
@@ -208,17 +188,9 @@ void PhaseFunctionSetting::readFile(const QString& fileName) {
 }
 
 std::optional<pallix::PhaseParameters> PhaseFunctionSetting::readParameters() const {
-  pallix::PhaseParameters p;
-  const std::pair<QLineEdit*, double*> fields[] = {
-      {gField_, &p.g},           {g1Field_, &p.g1},           {g2Field_, &p.g2},
-      {weightField_, &p.g12Weight}, {jungeField_, &p.JungeCoeff}, {realIndexField_, &p.realIndex},
-      {forwardAngleField_, &p.forwardAngle}};
-  for (const auto& [field, value] : fields) {
-    const std::optional<double> number = parseNumber(field->text());
-    if (!number) return std::nullopt;
-    *value = *number;
-  }
-  return p;
+  const std::optional<PhaseFunctionParameters> v = controls_.read();
+  if (!v) return std::nullopt;
+  return pallix::PhaseParameters{*v};
 }
 
 bool PhaseFunctionSetting::checkParameters(const pallix::PhaseParameters& p) {
@@ -248,7 +220,7 @@ void PhaseFunctionSetting::drawAndPrepare() {
   storeParameters(*p);
   water_.setPhaseFunctionParameters(p->g, p->g1, p->g2, p->g12Weight, p->JungeCoeff, p->realIndex, p->forwardAngle);
 
-  const int pfType = typeChoice_->currentIndex();
+  const int pfType = controls_.typeChoice->currentIndex();
   if (!isLongPreparation(pfType)) {
     pallix::PhaseFunctionDrawing drawing;
     try {
@@ -290,30 +262,26 @@ void PhaseFunctionSetting::showDrawing(pallix::PhaseFunctionDrawing drawing) {
   if (drawing.normalised) showMessage(QString::fromStdString(pallix::normalizationMessage(drawing.totalIntegral)));
   if (drawing.table) water_.setPhaseTable(drawing.table);
 
-  plot_->drawData(std::move(drawing.plot));
-  plot_->show();
-  plot_->raise();
-  bbRatioField_->setText(doubleText(drawing.bbRatio));
-  bbRatioField_->setCursorPosition(0);  // the number from its first digit
+  controls_.showPreview(std::move(drawing.plot), drawing.bbRatio);
 }
 
 void PhaseFunctionSetting::applyAndClose() {
   if (preparing_) return;
   const std::optional<pallix::PhaseParameters> p = readParameters();
   if (!p || !checkParameters(*p)) return;
-  if (bbRatioField_->text().isEmpty()) {
+  if (controls_.bbRatioField->text().isEmpty()) {
     showMessage(kNotSet);
     return;
   }
-  const std::optional<double> bbRatio = parseNumber(bbRatioField_->text());
+  const std::optional<double> bbRatio = parseNumber(controls_.bbRatioField->text());
   if (!bbRatio || !acceptInRange(kBbRatio, *bbRatio, prompts_, this, kTitle)) return;
 
-  settings_.pfType = typeChoice_->currentIndex();
+  settings_.pfType = controls_.typeChoice->currentIndex();
   storeParameters(*p);
   if (settings_.pfType == kFileType && fileTable_) settings_.userFile = fileTable_->file;
   settings_.bbRatio = *bbRatio;
   bbRatioOf_ = settings_;
-  plot_->close();
+  controls_.plot->close();
   accept();
 }
 

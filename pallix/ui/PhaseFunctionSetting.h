@@ -28,6 +28,7 @@
 #include "pallix/engine/Control.h"
 #include "pallix/engine/HomogeneousWater.h"
 #include "pallix/engine/PhaseTables.h"
+#include "shared/ui/PhaseParameterControls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -35,9 +36,6 @@ class QPushButton;
 class QShowEvent;
 class QWidget;
 
-namespace sharedui {
-class PolarPlotWindow;
-}
 
 namespace pallixui {
 
@@ -69,7 +67,7 @@ class PhaseFunctionSetting : public QDialog {
   // Fills every control from the settings in force (done at every showing).
   void showSettings();
 
-  sharedui::PolarPlotWindow& plotWindow() const { return *plot_; }
+  sharedui::PolarPlotWindow& plotWindow() const { return *controls_.plot; }
   // The file picked last for "Import  from  PF  file" (empty before one is picked).
   const QString& userFile() const { return userFile_; }
   // How long a preparation runs before the busy window shows [ms].
@@ -80,8 +78,8 @@ class PhaseFunctionSetting : public QDialog {
 
  private:
   void buildControls();
-  void showParameterPanel(int pfType);
-  void readFile(const QString& fileName);
+  // Reads the file of type 5 or 6 as a run of that type reads it.
+  void readFile(const QString& fileName, int pfType);
   // The seven parameter fields, or nothing at the first that does not read.
   std::optional<pallix::PhaseParameters> readParameters() const;
   // The draw action's checks (forward angle, Junge slope, real index, then the range of
@@ -95,7 +93,9 @@ class PhaseFunctionSetting : public QDialog {
   pallix::Control& settings_;
   UserPrompts& prompts_;
   pallix::HomogeneousWater& water_;
-  sharedui::PolarPlotWindow* plot_ = nullptr;  // a window of its own, owned by the dialog
+  // The type list, parameter panels and fields, bb/b and the polar plot, as both
+  // programs' phase dialogs have them.
+  sharedui::PhaseParameterControls controls_;
   QString userFile_;
   // The file read when type 5 or 6 was chosen last (none after a failed read).
   std::optional<pallix::PhaseFileTable> fileTable_;
@@ -105,19 +105,7 @@ class PhaseFunctionSetting : public QDialog {
   int progressDelayMs_;
   bool preparing_ = false;
 
-  QComboBox* typeChoice_ = nullptr;
-  QWidget* oneTermPanel_ = nullptr;
-  QWidget* twoTermPanel_ = nullptr;
-  QWidget* fournierForandPanel_ = nullptr;
-  QLineEdit* gField_ = nullptr;
-  QLineEdit* g1Field_ = nullptr;
-  QLineEdit* g2Field_ = nullptr;
-  QLineEdit* weightField_ = nullptr;
-  QLineEdit* jungeField_ = nullptr;
-  QLineEdit* realIndexField_ = nullptr;
-  QLineEdit* forwardAngleField_ = nullptr;
   QPushButton* drawButton_ = nullptr;
-  QLineEdit* bbRatioField_ = nullptr;
   QPushButton* okButton_ = nullptr;
 };
 
