@@ -1,9 +1,12 @@
 #include "orvel/CommandRunContext.h"
 
+#include <csignal>
 #include <iostream>
 #include <string_view>
 
+#include "common/CommandLine.h"
 #include "common/ProcessGroup.h"
+#include "shared/PhaseFunctionFile.h"
 
 namespace orvelcli {
 
@@ -21,6 +24,28 @@ RunContext commandRunContext(int threads, std::stop_token stop, cli::RunProgress
   };
   context.message = [&messages](std::string_view line) { messages << line << std::endl; };
   return context;
+}
+
+CommandInterrupt::CommandInterrupt() {
+  watch_.emplace([this] { stopSource_.request_stop(); });
+}
+
+void CommandInterrupt::initializeAndTrace(const std::function<void()>& initialize,
+                                          const std::function<void()>& trace, bool seedGiven,
+                                          std::uint64_t seed, cli::RunProgress& bar) {
+  try {
+    initialize();
+  } catch (const PhaseFunctionFileError& error) {
+    throw cli::CommandFailure(error.describe());
+  }
+  if (!seedGiven) std::cerr << "seed: " << seed << std::endl;
+  try {
+    trace();
+  } catch (const RunStopped&) {
+    bar.finish();
+    throw cli::Interrupted(watch_->signal() != 0 ? watch_->signal() : SIGINT);
+  }
+  watch_.reset();
 }
 
 }  // namespace orvelcli

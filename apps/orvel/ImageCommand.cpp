@@ -9,16 +9,13 @@
 // (ImageFolder.h), whole or not at all, once the run has completed.
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "common/CommandLine.h"
-#include "common/InterruptWatch.h"
 #include "common/ProcessGroup.h"
 #include "common/ResultFolder.h"
 #include "common/RunProgress.h"
@@ -29,7 +26,6 @@
 #include "orvel/SettingsOptions.h"
 #include "orvel/engine/ImageRun.h"
 #include "shared/NumberText.h"
-#include "shared/PhaseFunctionFile.h"
 #include "shared/RunContext.h"
 
 namespace {
@@ -54,28 +50,15 @@ void perform(const ImageOptions& options) {
   cli::checkResultFolder(options.outFolder);
   const std::uint64_t seed = cli::runSeed(givenSeed);
 
-  std::stop_source stopSource;
-  std::optional<cli::InterruptWatch> watch;
-  watch.emplace([&stopSource] { stopSource.request_stop(); });
+  orvelcli::CommandInterrupt interrupt;
   const auto started = std::chrono::system_clock::now();
   const auto startedSteady = std::chrono::steady_clock::now();
 
   cli::RunProgress bar(!options.quiet);
   std::vector<std::string> warnings;
-  ImageRun run(start.control, seed, orvelcli::commandRunContext(threads, stopSource.get_token(), bar, warnings));
-  try {
-    run.initialize();
-  } catch (const PhaseFunctionFileError& error) {
-    throw cli::CommandFailure(error.describe());
-  }
-  if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
-  try {
-    run.trace();
-  } catch (const RunStopped&) {
-    bar.finish();
-    throw cli::Interrupted(watch->signal() != 0 ? watch->signal() : SIGINT);
-  }
-  watch.reset();
+  ImageRun run(start.control, seed, orvelcli::commandRunContext(threads, interrupt.token(), bar, warnings));
+  interrupt.initializeAndTrace([&run] { run.initialize(); }, [&run] { run.trace(); }, givenSeed.has_value(), seed,
+                               bar);
   const ImageResults& results = *run.results();
   std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
   out << orvelcli::imageContrastTable(results);

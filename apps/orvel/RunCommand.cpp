@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +25,6 @@
 
 #include "common/CommandLine.h"
 #include "common/ProcessGroup.h"
-#include "common/InterruptWatch.h"
 #include "common/ResultFolder.h"
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
@@ -41,7 +39,6 @@
 #include "orvel/engine/ResultSummary.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "shared/NumberText.h"
-#include "shared/PhaseFunctionFile.h"
 #include "shared/RunContext.h"
 #include "shared/TextFile.h"
 
@@ -92,12 +89,7 @@ void perform(const RunOptions& options) {
 
   const std::uint64_t seed = cli::runSeed(givenSeed);
 
-  // Ctrl-C asks the run to stop; it then ends within a few thousand photon steps. Once
-  // the run has completed, the watch goes: the files are then written whole before a
-  // signal acts (TextFile.h).
-  std::stop_source stopSource;
-  std::optional<cli::InterruptWatch> watch;
-  watch.emplace([&stopSource] { stopSource.request_stop(); });
+  orvelcli::CommandInterrupt interrupt;
   const auto started = std::chrono::system_clock::now();
   const auto startedSteady = std::chrono::steady_clock::now();
 
@@ -105,22 +97,12 @@ void perform(const RunOptions& options) {
   // Lines of the run take the bar off the terminal line first.
   std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
   std::vector<std::string> warnings;
-  RunContext context = orvelcli::commandRunContext(threads, stopSource.get_token(), bar, warnings);
+  RunContext context = orvelcli::commandRunContext(threads, interrupt.token(), bar, warnings);
   context.trace = [&out](std::string_view line) { out << line << '\n'; };
   VisibilityRun run(control, seed, context);
-  try {
-    run.initializeBackMC();  // a run that cannot be built fails before anything is printed
-  } catch (const PhaseFunctionFileError& error) {
-    throw cli::CommandFailure(error.describe());
-  }
-  if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
-  try {
-    run.runVisibility();
-  } catch (const RunStopped&) {
-    bar.finish();
-    throw cli::Interrupted(watch->signal() != 0 ? watch->signal() : SIGINT);
-  }
-  watch.reset();
+  // A run that cannot be built fails before anything is printed.
+  interrupt.initializeAndTrace([&run] { run.initializeBackMC(); }, [&run] { run.runVisibility(); },
+                               givenSeed.has_value(), seed, bar);
   const VisibilityResults& results = *run.results();
   for (const std::string& line : runConsoleLines(results)) out << line << '\n';
   if (!options.quiet)
