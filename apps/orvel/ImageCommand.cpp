@@ -40,7 +40,7 @@ struct ImageOptions {
   bool quiet = false;
 };
 
-std::string plusMinus(const Estimate& e) { return numtext::formatS(e.value) + " \u00b1 " + numtext::formatS(e.error); }
+std::string plusMinus(const Estimate& e) { return numtext::formatEstimate(e.value, e.error); }
 
 void perform(const ImageOptions& options) {
   const int threads = cli::threadCount(options.threads, "orvel");
