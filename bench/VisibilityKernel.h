@@ -120,7 +120,7 @@ inline KernelResult runKernel(std::int64_t photons, int threads, std::uint64_t s
   const auto start = std::chrono::steady_clock::now();
   chunks::runChunks(
       chunks, context,
-      [&](std::int64_t k) {
+      [&](std::int64_t k, const RunSinks&) {
         KernelResult part;
         Random rng = Random::stream(seed, {static_cast<std::uint64_t>(k)});
         problem.trace(std::min(kChunk, photons - k * kChunk), rng, part);

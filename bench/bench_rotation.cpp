@@ -37,7 +37,7 @@ void BM_RotationThroughAngles(benchmark::State& state) {
   Vec3 direction{0.3, -0.4, std::sqrt(1 - 0.25)};
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto [theta0, phi0] = BasicEquations::getAnglesFromDirectionVector(direction);
+    const auto [theta0, phi0] = BasicEquations::getAnglesFromDirectionVector(direction, kDropLines);
     direction = BasicEquations::computeDirection(theta0, phi0, d[i].theta, d[i].phi);
     benchmark::DoNotOptimize(direction);
     i = (i + 1) & 4095;
@@ -51,8 +51,8 @@ void BM_DirectRotation(benchmark::State& state) {
   Vec3 direction{0.3, -0.4, std::sqrt(1 - 0.25)};
   std::size_t i = 0;
   for (auto _ : state) {
-    direction =
-        BasicEquations::rotateDirection(direction, d[i].cosTheta, d[i].sinTheta, d[i].cosPhi, d[i].sinPhi);
+    direction = BasicEquations::rotateDirection(direction, d[i].cosTheta, d[i].sinTheta, d[i].cosPhi,
+                                                d[i].sinPhi, kDropLines);
     benchmark::DoNotOptimize(direction);
     i = (i + 1) & 4095;
   }
@@ -66,7 +66,7 @@ void BM_RotationFromAnglesLibrarySinCos(benchmark::State& state) {
   Vec3 direction{0.3, -0.4, std::sqrt(1 - 0.25)};
   std::size_t i = 0;
   for (auto _ : state) {
-    direction = BasicEquations::rotateDirection(direction, d[i].theta, d[i].phi);
+    direction = BasicEquations::rotateDirection(direction, d[i].theta, d[i].phi, kDropLines);
     benchmark::DoNotOptimize(direction);
     i = (i + 1) & 4095;
   }
@@ -79,7 +79,7 @@ void BM_RotationFromAnglesShortSinCos(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const SinCos t = sinCos(d[i].theta), p = sinCos(d[i].phi);
-    direction = BasicEquations::rotateDirection(direction, t.cos, t.sin, p.cos, p.sin);
+    direction = BasicEquations::rotateDirection(direction, t.cos, t.sin, p.cos, p.sin, kDropLines);
     benchmark::DoNotOptimize(direction);
     i = (i + 1) & 4095;
   }

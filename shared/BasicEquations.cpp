@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "shared/Console.h"
-
 namespace BasicEquations {
 namespace {
 
@@ -14,8 +12,8 @@ constexpr double kTolerance = detail::kDirectionTolerance;
 
 }  // namespace
 
-void detail::checkNorm(const Vec3& v) {
-  if (std::fabs(norm(v) - 1.0) >= kTolerance) console::message("norm of the direction vector is not 1.0");
+void detail::checkNorm(const Vec3& v, const LineSink& warning) {
+  if (std::fabs(norm(v) - 1.0) >= kTolerance && warning) warning("norm of the direction vector is not 1.0");
 }
 
 Interface interfaceFromName(std::string_view name) {
@@ -30,8 +28,8 @@ Vec3 anglesToDirectionCosine(double theta, double phi) {
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 
-std::array<double, 2> getAnglesFromDirectionVector(const Vec3& direction) {
-  detail::checkNorm(direction);
+std::array<double, 2> getAnglesFromDirectionVector(const Vec3& direction, const LineSink& warning) {
+  detail::checkNorm(direction, warning);
   const double c = direction[2];  // the raw z component, not divided by the norm
   if (std::fabs(c - 1.0) <= kTolerance) return {0.0, 0.0};
   if (std::fabs(c + 1.0) <= kTolerance) return {kPi, 0.0};
@@ -58,8 +56,8 @@ Vec3 computeDirection(double oldTheta, double oldPhi, double newTheta, double ne
           ct0 * ct - st0 * st * cp};
 }
 
-Vec3 rotateDirection(const Vec3& direction, double theta, double phi) {
-  return rotateDirection(direction, std::cos(theta), std::sin(theta), std::cos(phi), std::sin(phi));
+Vec3 rotateDirection(const Vec3& direction, double theta, double phi, const LineSink& warning) {
+  return rotateDirection(direction, std::cos(theta), std::sin(theta), std::cos(phi), std::sin(phi), warning);
 }
 
 Vec3 computeNewDirectionCosine(const Vec3& oldDC, double theta, double phi) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "shared/LineSink.h"
 #include "shared/Random.h"
 #include "shared/Vec3.h"
 
@@ -30,10 +31,10 @@ Interface interfaceFromName(std::string_view name);
 Vec3 anglesToDirectionCosine(double theta, double phi);
 
 // (theta, phi) in radians, theta in [0, pi], phi in [0, 2 pi). A vector whose length differs
-// from 1 by 1e-7 or more writes "norm of the direction vector is not 1.0" to the message
-// console and is used as it is (theta = arccos of the raw z). Within 1e-7 of the z axis
-// the azimuth is lost (phi = 0).
-std::array<double, 2> getAnglesFromDirectionVector(const Vec3& direction);
+// from 1 by 1e-7 or more writes "norm of the direction vector is not 1.0" to `warning`
+// and is used as it is (theta = arccos of the raw z). Within 1e-7 of the z axis the
+// azimuth is lost (phi = 0).
+std::array<double, 2> getAnglesFromDirectionVector(const Vec3& direction, const LineSink& warning);
 
 // The unit vector at angle newTheta from the direction (oldTheta, oldPhi), with azimuth
 // newPhi measured from the unit vector of increasing oldTheta towards that of increasing
@@ -43,12 +44,12 @@ Vec3 computeDirection(double oldTheta, double oldPhi, double newTheta, double ne
 // The scattering rotation of the photon loops without the round trip through angles:
 // equal (to rounding) to computeDirection(getAnglesFromDirectionVector(direction), theta,
 // phi) for the deflection theta and azimuth phi given by their cosines and sines, including
-// the norm message and the loss of azimuth within 1e-7 of the z axis. Inline: it is the
-// body of every volume scattering.
+// the norm message (to `warning`) and the loss of azimuth within 1e-7 of the z axis.
+// Inline: it is the body of every volume scattering.
 inline Vec3 rotateDirection(const Vec3& direction, double cosTheta, double sinTheta, double cosPhi,
-                            double sinPhi);
+                            double sinPhi, const LineSink& warning);
 // The same with the deflection angles in radians.
-Vec3 rotateDirection(const Vec3& direction, double theta, double phi);
+Vec3 rotateDirection(const Vec3& direction, double theta, double phi, const LineSink& warning);
 
 // A direction at deflection theta and azimuth phi (radians) from the unit direction oldDC,
 // for a uniformly drawn phi (its azimuth origin differs from that of computeDirection).
@@ -100,18 +101,19 @@ namespace detail {
 // Tolerance on the length of a direction and on its distance from the z axis.
 inline constexpr double kDirectionTolerance = 1e-7;
 
-// Writes "norm of the direction vector is not 1.0" to the message console when the
-// length of v differs from 1 by kDirectionTolerance or more.
-void checkNorm(const Vec3& v);
+// Writes "norm of the direction vector is not 1.0" to `warning` when the length of v
+// differs from 1 by kDirectionTolerance or more.
+void checkNorm(const Vec3& v, const LineSink& warning);
 
 }  // namespace detail
 
 inline Vec3 rotateDirection(const Vec3& direction, double cosTheta, double sinTheta, double cosPhi,
-                            double sinPhi) {
+                            double sinPhi, const LineSink& warning) {
   // The norm test without its square root where it surely passes: |v.v - 1| < 1.9e-7
   // puts |norm - 1| below 0.95e-7, well inside the tolerance; anything else takes the
   // full test, so the message comes exactly when it did.
-  if (!(std::fabs(dot(direction, direction) - 1.0) < 1.9e-7)) [[unlikely]] detail::checkNorm(direction);
+  if (!(std::fabs(dot(direction, direction) - 1.0) < 1.9e-7)) [[unlikely]]
+    detail::checkNorm(direction, warning);
   constexpr double kTolerance = detail::kDirectionTolerance;
   // Sines and cosines of the old polar angle and azimuth exactly as the angles of
   // getAnglesFromDirectionVector would give them, without the inverse trigonometry.

@@ -4,16 +4,19 @@
 //
 //   runChunks(count, context, work, merge)
 //
-// computes work(i) for i = 0 ... count - 1 on `context.threads` threads (0: every core)
-// and hands each result to merge(i, result) on the calling thread, in the order
+// computes work(i, sinks) for i = 0 ... count - 1 on `context.threads` threads (0: every
+// core) and hands each result to merge(i, result) on the calling thread, in the order
 // i = 0, 1, 2, ... So a run whose chunk i draws from a random stream derived from its
 // seed and i alone, and whose merge adds in that order, gives the same numbers on any
 // number of threads.
 //
+// `sinks` are where work(i) writes its lines (warnings, photon trace): they reach the
+// context's sinks (RunContext.h) on the calling thread. `merge` runs on the calling
+// thread and writes to the context's sinks itself.
+//
 // The calling thread takes no part in the tracing. While the team traces, it merges
-// the finished chunks in order, delivers the lines the team's threads write (the
-// context's sinks, see RunContext.h) and watches the stop request; `merge` is where a
-// run reports progress. The team's threads run ahead of the merged chunks by at most a
+// the finished chunks in order, delivers the lines the team's threads wrote and watches
+// the stop request; `merge` is where a run reports progress. The team's threads run ahead of the merged chunks by at most a
 // fixed window, so memory does not grow with the number of chunks.
 //
 // A stop request lets the chunks in progress finish (a photon loop ends its chunk at
@@ -39,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-#include "shared/Console.h"
+#include "shared/LineSink.h"
 #include "shared/RunContext.h"
 
 namespace chunks {
@@ -86,16 +89,15 @@ inline void deliver(const RunSinks& sinks, std::deque<std::pair<SinkKind, std::s
 
 template <class Work, class Merge>
 void runChunks(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge) {
-  using Result = std::invoke_result_t<const Work&, std::int64_t>;
+  using Result = std::invoke_result_t<const Work&, std::int64_t, const RunSinks&>;
   const RunSinks sinks = context.sinks();
   const int threads = teamSize(context.threads);
-  // Lines written by `merge`, or by `work` on this thread, go straight to the sinks.
-  const console::ThreadSinks route(sinks);
 
   if (threads == 1 || count <= 1) {
+    // Work on this thread writes straight to the sinks.
     for (std::int64_t i = 0; i < count; ++i) {
       if (context.isStopRequested()) throw RunStopped();
-      merge(i, work(i));
+      merge(i, work(i, sinks));
     }
     return;
   }
@@ -115,7 +117,6 @@ void runChunks(std::int64_t count, const RunContext& context, const Work& work, 
   const RunSinks teamSinks = queue.sinks();
 
   const auto teamLoop = [&] {
-    const console::ThreadSinks teamRoute(teamSinks);
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
       slotFree.wait(lock, [&] { return halted || next >= count || next < merged + window; });
@@ -125,7 +126,7 @@ void runChunks(std::int64_t count, const RunContext& context, const Work& work, 
       std::optional<Result> result;
       std::exception_ptr error;
       try {
-        result.emplace(work(i));
+        result.emplace(work(i, teamSinks));
       } catch (...) {
         error = std::current_exception();
       }

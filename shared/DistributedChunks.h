@@ -63,7 +63,7 @@ inline std::int64_t blockChunks(const RunContext& context) { return 8 * static_c
 // Traces chunks first ... first + n - 1 on this process's threads.
 template <class Work>
 auto traceBlock(std::int64_t first, std::int64_t n, const RunContext& context, const Work& work) {
-  using Result = std::invoke_result_t<const Work&, std::int64_t>;
+  using Result = std::invoke_result_t<const Work&, std::int64_t, const RunSinks&>;
   TracedBlock<Result> block;
   block.results.reserve(static_cast<std::size_t>(n));
   RunContext local;
@@ -73,7 +73,7 @@ auto traceBlock(std::int64_t first, std::int64_t n, const RunContext& context, c
   local.warning = [&block](std::string_view line) { block.lines.emplace_back(SinkKind::Warning, std::string(line)); };
   local.trace = [&block](std::string_view line) { block.lines.emplace_back(SinkKind::Trace, std::string(line)); };
   runChunks(
-      n, local, [&](std::int64_t i) { return work(first + i); },
+      n, local, [&](std::int64_t i, const RunSinks& sinks) { return work(first + i, sinks); },
       [&block](std::int64_t, Result&& result) { block.results.push_back(std::move(result)); });
   return block;
 }
@@ -100,9 +100,8 @@ inline Lines decodeLines(bytes::ByteReader& in) {
 template <class Work, class Merge, class Codec>
 void coordinate(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge,
                 const Codec& codec, ChunkDistribution& distribution) {
-  using Result = std::invoke_result_t<const Work&, std::int64_t>;
+  using Result = std::invoke_result_t<const Work&, std::int64_t, const RunSinks&>;
   const RunSinks sinks = context.sinks();
-  const console::ThreadSinks route(sinks);
   const int ranks = distribution.ranks();
   const std::int64_t window =
       std::max<std::int64_t>(4096, 64 * static_cast<std::int64_t>(teamSize(context.threads)) * ranks);
@@ -259,10 +258,9 @@ void coordinate(std::int64_t count, const RunContext& context, const Work& work,
 }
 
 template <class Work, class Merge, class Codec>
-void serve(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge, const Codec& codec,
-           ChunkDistribution& distribution) {
-  using Result = std::invoke_result_t<const Work&, std::int64_t>;
-  const console::ThreadSinks route(context.sinks());
+void serve(std::int64_t count, const RunContext& context, const Work& work, const Merge& merge,
+           const Codec& codec, ChunkDistribution& distribution) {
+  using Result = std::invoke_result_t<const Work&, std::int64_t, const RunSinks&>;
   const std::int64_t wanted = blockChunks(context);
   for (int r = 0; r < kOpenRequests; ++r) {
     bytes::ByteWriter out;

@@ -13,6 +13,9 @@ using LineSink = std::function<void(std::string_view)>;
 // other processes (DistributedChunks.h).
 enum class SinkKind : std::int32_t { Message = 0, Warning = 1, Trace = 2 };
 
+// A sink that drops its lines.
+inline const LineSink kDropLines{};
+
 // A run's three sinks; a missing one drops its lines.
 struct RunSinks {
   LineSink message;
@@ -26,5 +29,11 @@ struct RunSinks {
       case SinkKind::Trace: break;
     }
     return trace;
+  }
+
+  // Sinks that drop every line.
+  static const RunSinks& none() {
+    static const RunSinks dropAll;
+    return dropAll;
   }
 };

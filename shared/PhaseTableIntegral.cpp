@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }  // namespace
 
-PhaseTableIntegral::PhaseTableIntegral(std::span<const double> angles, std::span<const double> values)
-    : angles_(angles.begin(), angles.end()) {
+PhaseTableIntegral::PhaseTableIntegral(std::span<const double> angles, std::span<const double> values,
+                                       LineSink warning)
+    : angles_(angles.begin(), angles.end()), ri_(std::move(warning)) {
   ri_.setPhaseFunctionArray(angles, values);
 }
 
@@ -32,7 +34,7 @@ double PhaseTableIntegral::integrate(double from, double to) {
 }
 
 std::vector<double> cumulativePhaseTable(std::span<const double> angles, std::span<const double> values,
-                                         std::size_t trapezoidLimit) {
+                                         std::size_t trapezoidLimit, const LineSink& warning) {
   const std::size_t n = angles.size();
   std::vector<double> P(n, 0.0);
   for (std::size_t i = 1; i <= trapezoidLimit && i < n; ++i) {
@@ -41,7 +43,7 @@ std::vector<double> cumulativePhaseTable(std::span<const double> angles, std::sp
   }
   for (std::size_t i = 1; i <= trapezoidLimit && i < n; ++i) P[i] *= kTwoPi;
 
-  PhaseTableIntegral integral(angles, values);
+  PhaseTableIntegral integral(angles, values, warning);
   if (trapezoidLimit == 0) P[0] = integral.integrate(0.0, angles[0]);
   for (std::size_t i = trapezoidLimit + 1; i < n; ++i) P[i] = integral.piece(angles[i - 1], angles[i]) + P[i - 1];
   return P;

@@ -17,12 +17,15 @@
 #include <span>
 #include <vector>
 
+#include "shared/LineSink.h"
 #include "shared/RombergIntegral.h"
 
 class PhaseTableIntegral {
  public:
   // Loads the table; `angles` rising strictly, as many values as angles (at least two).
-  PhaseTableIntegral(std::span<const double> angles, std::span<const double> values);
+  // `warning` receives the integration's warnings (RombergIntegral.h; over one piece they
+  // come only for values that are not finite).
+  PhaseTableIntegral(std::span<const double> angles, std::span<const double> values, LineSink warning);
 
   // 2 pi int_from^to beta sin [rad], split at every node strictly between the limits;
   // from > to gives the negated integral.
@@ -44,4 +47,4 @@ class PhaseTableIntegral {
 // P_0 is 0 with trapezoids; without (trapezoidLimit 0) it is the integral from 0 to the
 // first angle, the spline's first piece extended down to 0 (0 for a table from 0).
 std::vector<double> cumulativePhaseTable(std::span<const double> angles, std::span<const double> values,
-                                         std::size_t trapezoidLimit);
+                                         std::size_t trapezoidLimit, const LineSink& warning);

@@ -4,7 +4,6 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "shared/Console.h"
 #include "shared/VarnoMathLib.h"
 
 namespace {
@@ -77,13 +76,13 @@ double RombergIntegral::integrate(const Integrand& f) const {
     // A table that overflows or holds NaN gives a sum no further stage makes finite:
     // stop at once rather than refine it 2^20 times.
     if (!std::isfinite(sum)) {
-      console::message("Warning in Romberg integral: Too many steps.");
+      warn("Warning in Romberg integral: Too many steps.");
       return sum;
     }
     if (j >= kOrder - 1) {
       const std::span<const double> hs(h.data() + j - (kOrder - 1), kOrder);
       const std::span<const double> ss(s.data() + j - (kOrder - 1), kOrder);
-      const auto [value, error] = polynomialInterpolation(hs, ss, 0.0);
+      const auto [value, error] = polynomialInterpolation(hs, ss, 0.0, warning_);
       if (std::fabs(error) <= kEps * std::fabs(value)) return value;
       best = value;
     }
@@ -92,7 +91,7 @@ double RombergIntegral::integrate(const Integrand& f) const {
   }
   // Not converged: the caller is warned and gets the best estimate there is (NaN when the
   // table holds NaN), never a 0 that would pass for a result.
-  console::message("Warning in Romberg integral: Too many steps.");
+  warn("Warning in Romberg integral: Too many steps.");
   return best;
 }
 
@@ -119,8 +118,9 @@ std::vector<double> RombergIntegral::getPF(int nAngle) const {
   return values;
 }
 
-std::array<double, 2> RombergIntegral::polynomialInterpolation(std::span<const double> x, std::span<const double> y,
-                                                                double x0) {
+std::array<double, 2> RombergIntegral::polynomialInterpolation(std::span<const double> x,
+                                                               std::span<const double> y, double x0,
+                                                               const LineSink& warning) {
   const std::size_t n = x.size();
   if (y.size() != n) throw std::invalid_argument("polynomial interpolation: arrays differ in length");
   if (n == 0 || n > static_cast<std::size_t>(kMaxPoints)) {
@@ -153,7 +153,7 @@ std::array<double, 2> RombergIntegral::polynomialInterpolation(std::span<const d
       const double w = c[i + 1] - d[i];
       double den = ho - hp;
       if (den == 0.0 && !warned) {
-        console::message("Warning in Romberg integral: Failure in polint.");
+        if (warning) warning("Warning in Romberg integral: Failure in polint.");
         warned = true;
       }
       den = w / den;

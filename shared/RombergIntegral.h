@@ -13,14 +13,20 @@
 // (17 integrand evaluations). Ranges across many knots converge more slowly.
 //
 // An object holds its limits and tables: each user owns its own, and one object is not
-// for concurrent use.
+// for concurrent use. Its warnings go to the sink it is built with.
 
 #include <array>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "shared/LineSink.h"
 
 class RombergIntegral {
  public:
+  // `warning` receives the integration's warnings (an empty sink drops them).
+  explicit RombergIntegral(LineSink warning) : warning_(std::move(warning)) {}
+
   // Copies the table and fits the spline of y; forgets any sine-weighted table.
   void setGeneralFunctionArray(std::span<const double> x, std::span<const double> y);
   // Copies the table, fits the spline of y and the spline of y sin x.
@@ -32,8 +38,8 @@ class RombergIntegral {
   void setIntegralRange(double from, double to);
 
   // Integral from `from` to `to` of the spline of y. When 20 stages do not converge:
-  // the message-console line "Warning in Romberg integral: Too many steps." and the last
-  // extrapolated estimate.
+  // the warning "Warning in Romberg integral: Too many steps." and the last extrapolated
+  // estimate.
   double computeGeneralIntegral() const;
   // Integral of the spline of y sin x, the same way. Raises std::logic_error when the table
   // was not set by setPhaseFunctionArray (or adjusted since).
@@ -48,10 +54,10 @@ class RombergIntegral {
   // Neville's algorithm: the polynomial through (x_i, y_i), at most 10 points, evaluated at
   // x0, and an error estimate (the last correction added on the path through the tableau
   // centred on the point nearest x0). Two equal abscissae write "Warning in Romberg
-  // integral: Failure in polint." and give a non-finite result. Raises
+  // integral: Failure in polint." to `warning` and give a non-finite result. Raises
   // std::invalid_argument for no points, more than 10, or arrays of different lengths.
   static std::array<double, 2> polynomialInterpolation(std::span<const double> x, std::span<const double> y,
-                                                       double x0);
+                                                       double x0, const LineSink& warning);
 
   static constexpr int kMaxPoints = 10;
 
@@ -60,6 +66,11 @@ class RombergIntegral {
   double integrate(const Integrand& f) const;
   void fitSineWeighted();
 
+  void warn(const char* line) const {
+    if (warning_) warning_(line);
+  }
+
+  LineSink warning_;
   double from_ = 0.0;
   double to_ = 0.0;
   std::vector<double> x_, y_, y2_;

@@ -15,10 +15,12 @@
 // and, on request, writes the "SPF.txt" table to a file.
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "common/CommandLine.h"
@@ -31,7 +33,6 @@
 #include "orvel/engine/VisibilityRun.h"
 #include "orvel/phase/DualPhaseFunction.h"
 #include "orvel/phase/SPFFile.h"
-#include "shared/Console.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFunctionFile.h"
 #include "shared/TextFile.h"
@@ -81,7 +82,12 @@ orvel::Control previewControl(const PhaseOptions& o) {
   return k;
 }
 
-void printLine(const std::string& key, const std::string& value) { console::out(key + "\t" + value); }
+void printLine(const std::string& key, const std::string& value) {
+  std::cout << key << '\t' << value << '\n';
+}
+
+// The preview's warnings (a table that does not cover 0 to 180 degrees, ...), on standard error.
+void printWarning(std::string_view line) { std::cerr << line << '\n'; }
 
 void runPhase(const PhaseOptions& o) {
   // The window's checks, whatever the type, on one line.
@@ -133,7 +139,7 @@ void runPhase(const PhaseOptions& o) {
 
   std::shared_ptr<const DualPhaseFunction> preview;
   try {
-    preview = orvel::makePhasePreview(k);
+    preview = orvel::makePhasePreview(k, printWarning);
   } catch (const PhaseFunctionFileError& e) {
     throw cli::CommandFailure(std::string("Error in reading phase function file. ") + e.describe());
   } catch (const orvel::VisibilityRunError& e) {
@@ -149,7 +155,7 @@ void runPhase(const PhaseOptions& o) {
   std::string angles;
   const auto percentAngles = preview->getPercentScatteringAngles();
   for (double a : percentAngles.value()) angles += "\t" + numtext::formatS(a);
-  console::out("percentAngles" + angles);
+  std::cout << "percentAngles" << angles << '\n';
   printLine("truncated", numtext::formatB(preview->isTruncated()));
   printLine("truncationIndex", numtext::formatI(preview->isTruncated() ? preview->getTruncationIndex() : 0));
   printLine("truncationAngle[deg]",
@@ -160,7 +166,7 @@ void runPhase(const PhaseOptions& o) {
   if (o.display > 0) {
     std::string values;
     for (double v : preview->getSPFarrayForDisplay(o.display)) values += "\t" + numtext::formatD(v);
-    console::out("display" + values);
+    std::cout << "display" << values << '\n';
   }
   if (!o.spfFile.empty()) {
     try {

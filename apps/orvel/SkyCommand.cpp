@@ -5,6 +5,7 @@
 // solar model's scale factor, and on request the normalised sky radiance (1/sr) of one
 // sky direction.
 
+#include <iostream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -16,7 +17,6 @@
 #include "orvel/engine/Control.h"
 #include "orvel/engine/GreggCarderIrradiance.h"
 #include "orvel/engine/SolarRadiance.h"
-#include "shared/Console.h"
 #include "shared/NumberText.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct SkyOptions {
         coeff(initial.cardioidalCoeff) {}
 };
 
-void printLine(const char* name, const std::string& value) { console::out(std::string(name) + "\t" + value); }
+void printLine(const char* name, const std::string& value) { std::cout << name << '\t' << value << '\n'; }
 
 void printIrradiances(const orvel::IncidentRadiance& light) {
   const double Edir = light.getDirectEd();

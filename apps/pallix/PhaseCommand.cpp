@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/CommandLine.h"
 #include "pallix/Commands.h"
@@ -52,7 +53,8 @@ void draw(const PhaseOptions& options) {
     }
     const std::string file = options.type == 5 ? petzoldFileName() : options.file;
     try {
-      fileTable = readInstrumentPFfile(file, options.type == 5);
+      fileTable = readInstrumentPFfile(file, options.type == 5,
+                                       [](std::string_view line) { std::cerr << line << '\n'; });
     } catch (const PhaseFileReadError& e) {
       throw cli::CommandFailure("Error reading phase function file. (" + file + ": " + e.what() +
                                 (e.reason().empty() ? "" : ": " + e.reason()) + ")");

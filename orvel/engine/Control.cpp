@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "shared/Console.h"
 #include "shared/NumberText.h"
 
 namespace orvel {
 
-void Control::writePhotonEvent(std::string_view text) { console::trace(text); }
+void Control::writePhotonEvent(const LineSink& trace, std::string_view text) {
+  if (trace) trace(text);
+}
 
-void Control::writePhotonInfo(std::string_view text, const Vec3& position) {
+void Control::writePhotonInfo(const LineSink& trace, std::string_view text, const Vec3& position) {
+  if (!trace) return;
   std::string line(text);
   line += ' ';
   line += numtext::formatS(position[0]);
@@ -17,7 +19,7 @@ void Control::writePhotonInfo(std::string_view text, const Vec3& position) {
   line += numtext::formatS(position[1]);
   line += '\t';
   line += numtext::formatS(position[2]);
-  console::trace(line);
+  trace(line);
 }
 
 }  // namespace orvel

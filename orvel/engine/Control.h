@@ -12,13 +12,14 @@
 // every length into the engine's unit, metres multiplied by the medium's attenuation.
 //
 // `Control` also carries the two trace operations of the photon tracer, used only when
-// `isPhotonDebug` is set; their lines go to the console's trace channel (a run routes it
-// to its host's trace sink).
+// `isPhotonDebug` is set; their lines go to the trace sink they are given (the photon's,
+// which a run sets to its host's trace sink).
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "shared/LineSink.h"
 #include "shared/Vec3.h"
 
 namespace orvel {
@@ -151,16 +152,16 @@ struct Control {
 
   bool operator==(const Control&) const = default;
 
-  // --- Photon trace (console trace channel). ---
-  // Prints `text` and a line end.
-  static void writePhotonEvent(std::string_view text);
-  // Prints `text`, one blank, then x, y and z of `position` in single-precision form,
-  // separated by tabs, and a line end.
-  static void writePhotonInfo(std::string_view text, const Vec3& position);
+  // --- Photon trace (the run's trace sink, RunContext.h). ---
+  // Writes the line `text` to `trace`.
+  static void writePhotonEvent(const LineSink& trace, std::string_view text);
+  // Writes to `trace` the line of `text`, one blank, then x, y and z of `position` in
+  // single-precision form, separated by tabs.
+  static void writePhotonInfo(const LineSink& trace, std::string_view text, const Vec3& position);
   // The same for a photon: its current position (`getNewPosition()`).
   template <class PhotonLike>
-  static void writePhotonInfo(std::string_view text, const PhotonLike& photon) {
-    writePhotonInfo(text, Vec3(photon.getNewPosition()));
+  static void writePhotonInfo(const LineSink& trace, std::string_view text, const PhotonLike& photon) {
+    writePhotonInfo(trace, text, Vec3(photon.getNewPosition()));
   }
 };
 

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "orvel/engine/GreggCarderTables.h"
-#include "shared/Console.h"
 
 namespace orvel {
 
@@ -59,7 +58,6 @@ double GreggCarderIrradiance::aerosolForwardScattering(double asymmetry, double 
 
 std::array<double, 4> GreggCarderIrradiance::getLightData() const {
   if (!isWavelengthInRange(wavelength)) {
-    console::message(kWavelengthRangeMessage);
     throw WavelengthRangeError();
   }
   const auto index = static_cast<std::size_t>(wavelength - greggcarder::kFirstWavelength);

@@ -19,12 +19,11 @@
 
 namespace orvel {
 
-// The console line, and the text of `WavelengthRangeError`.
+// The text of `WavelengthRangeError`: the console line of a wavelength out of range.
 inline constexpr std::string_view kWavelengthRangeMessage = "Wavelength range should be 350-801.";
 
-// A wavelength outside the model's tables (350-801 nm). The model has already written
-// `kWavelengthRangeMessage` to the console's message channel when this is thrown; the
-// caller abandons its operation and need not print it again.
+// A wavelength outside the model's tables (350-801 nm). The model writes nothing itself:
+// the caller that catches this abandons its operation and shows what() on its console.
 class WavelengthRangeError : public std::out_of_range {
  public:
   WavelengthRangeError() : std::out_of_range(std::string(kWavelengthRangeMessage)) {}
@@ -40,8 +39,7 @@ class GreggCarderIrradiance {
   void initialize(int wave, double theta, double cloud);
 
   // Computes Edir, Edif and Ed, with the cloud correction. Throws WavelengthRangeError
-  // (after writing the console line) for a wavelength outside 350-801 nm; the results
-  // are then left as they were.
+  // for a wavelength outside 350-801 nm; the results are then left as they were.
   void computeGreggCarderDownwellingIrradiance();
 
   // The clear-sky part: returns {Edir, Edif, Ed} [W/m^2/nm] and stores them in the
@@ -54,7 +52,7 @@ class GreggCarderIrradiance {
   std::array<double, 4> NavyMarineAerosol();
 
   // The table entries at the current wavelength: {Fobar [W/m^2/nm], oza, ag, aw}.
-  // Writes the console line and throws WavelengthRangeError outside 350-801 nm.
+  // Throws WavelengthRangeError outside 350-801 nm.
   std::array<double, 4> getLightData() const;
 
   double getDirectEd() const { return Edir; }

@@ -11,7 +11,6 @@
 #include "orvel/engine/Photon.h"
 #include "orvel/engine/VisibilityTracer.h"
 #include "shared/ByteCodec.h"
-#include "shared/Console.h"
 #include "shared/DistributedChunks.h"
 #include "shared/NumberText.h"
 
@@ -73,13 +72,11 @@ void ImageRun::initialize() {
   startMilliseconds_ = nowMilliseconds();
   results_.reset();
   cameras_.clear();
-  const RunSinks sinks = context_.sinks();
-  const console::ThreadSinks route(sinks);
   // The scene of a visibility run with these settings; its sensor arrays are not traced,
   // so one sensor each is enough.
   Control sceneControl = control_;
   sceneControl.NSensor = 1;
-  scene_ = std::make_unique<VisibilityScene>(sceneControl, seed_);
+  scene_ = std::make_unique<VisibilityScene>(sceneControl, seed_, context_.warning);
   std::vector<double> distances;
   try {
     distances = parseImageDistances(control_.imageDistances);
@@ -156,7 +153,7 @@ void ImageRun::tracePass(int pass) {
     return std::array<std::int64_t, 3>{camera, replica, row};
   };
 
-  const auto work = [&](std::int64_t item) {
+  const auto work = [&](std::int64_t item, const RunSinks& sinks) {
     const auto [f, k, row] = unpack(item);
     // Replica k traces photons [k N / R, (k + 1) N / R) of every pixel of the row.
     const std::int64_t first = photons * k / kReplicas;
@@ -165,6 +162,7 @@ void ImageRun::tracePass(int pass) {
     result.pixels.resize(static_cast<std::size_t>(n));
     VisibilityTracer::ChunkTally tally;
     Photon photon;
+    photon.setSinks(sinks);
     StopPoll stop(context_.stop);
     const Camera& camera = cameras_[static_cast<std::size_t>(f)];
     for (std::int64_t column = 0; column < n; ++column) {

@@ -76,7 +76,8 @@ BoundaryEvent InfiniteHorizonBoundary::surfaceReflection(Photon& photon, bool is
     event.skyEnergy = photon.getWeight() * (1.0 - reflectance) *
                       inRad_->getNormalizedSkyRadiance(transmitted * kDegree, skyPhi);
     if (isPhotonDebug_) [[unlikely]] {
-      Control::writePhotonInfo("photon tallied with in-angle " + numtext::formatD(incidence), photon);
+      Control::writePhotonInfo(photon.sinks().trace,
+                               "photon tallied with in-angle " + numtext::formatD(incidence), photon);
     }
   }
 

@@ -21,11 +21,14 @@ struct LambertianDraw {
   double theta;    // its polar angle from the normal [rad], in [0, pi/2]
 };
 
-// A cosine-weighted direction about the unit vector `normal`; draws R1 then R2.
+// A cosine-weighted direction about the unit vector `normal`; draws R1 then R2. The
+// normals drawn about (a target's or sensor's axis, a sphere's normal divided by its
+// length) are of unit length by construction: the rotation's length check has nothing
+// to report.
 inline LambertianDraw drawLambertianDirection(const Vec3& normal, Random& rng) {
   const double theta = 0.5 * std::acos(1.0 - 2.0 * rng.uniform());
   const double phi = 6.283185307179586 * rng.uniform();
-  return {BasicEquations::rotateDirection(normal, theta, phi), theta};
+  return {BasicEquations::rotateDirection(normal, theta, phi, kDropLines), theta};
 }
 
 }  // namespace orvel

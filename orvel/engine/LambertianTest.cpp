@@ -26,7 +26,8 @@ LambertianTest::LambertianTest(const Vec3& normal, double testAngle, bool isLamb
   for (std::size_t i = 0; i < nTest; ++i) {
     angle[i] = static_cast<double>(i) * testAngle;
     const double phi = rng.uniform() * 6.283185307179586;
-    testDirection[i] = BasicEquations::rotateDirection(normal, angle[i] * kDegree, phi);
+    // The normal is the target's unit axis: the length check has nothing to report.
+    testDirection[i] = BasicEquations::rotateDirection(normal, angle[i] * kDegree, phi, kDropLines);
   }
 }
 

@@ -24,10 +24,10 @@ Control phasePreviewSettings(const Control& control) {
   return settings;
 }
 
-std::shared_ptr<const DualPhaseFunction> makePhasePreview(const Control& control) {
+std::shared_ptr<const DualPhaseFunction> makePhasePreview(const Control& control, const LineSink& warning) {
   const Control settings = phasePreviewSettings(control);
-  const std::shared_ptr<const PhaseFunction> particles = makeParticlePhaseFunction(settings);
-  return makeWaterParticleMixture(settings, *particles);
+  const std::shared_ptr<const PhaseFunction> particles = makeParticlePhaseFunction(settings, warning);
+  return makeWaterParticleMixture(settings, *particles, warning);
 }
 
 }  // namespace orvel

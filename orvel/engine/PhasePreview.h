@@ -10,6 +10,7 @@
 
 #include "orvel/engine/Control.h"
 #include "orvel/phase/DualPhaseFunction.h"
+#include "shared/LineSink.h"
 
 namespace orvel {
 
@@ -31,7 +32,8 @@ Control phasePreviewSettings(const Control& control);
 // The preview of phasePreviewSettings(control): makeParticlePhaseFunction mixed with pure
 // water by makeWaterParticleMixture (truncated when isPFtruncated). Throws as those do
 // (PhaseFunctionFileError, VisibilityRunError, std::invalid_argument); the checks of
-// checkPhasePreviewParameters are the caller's.
-std::shared_ptr<const DualPhaseFunction> makePhasePreview(const Control& control);
+// checkPhasePreviewParameters are the caller's. Warnings (a table that does not cover 0 to
+// 180 degrees, ...) go to `warning`.
+std::shared_ptr<const DualPhaseFunction> makePhasePreview(const Control& control, const LineSink& warning);
 
 }  // namespace orvel

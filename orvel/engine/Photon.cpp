@@ -6,7 +6,6 @@
 #include "orvel/engine/HomogeneousWater.h"
 #include "orvel/engine/Sensor.h"
 #include "shared/BasicEquations.h"
-#include "shared/Console.h"
 #include "shared/SinCos.h"
 #include "shared/Source.h"
 
@@ -39,7 +38,9 @@ void Photon::volumeScattering(const HomogeneousWater& hw, Random& rng) {
   hw.getKernel().visit([&](const auto& kernel) { scatter(kernel, hw.w0, rng); });
 }
 
-void Photon::traceScattering() { console::trace("volume scattering"); }
+void Photon::traceScattering() const {
+  if (sinks_->trace) sinks_->trace("volume scattering");
+}
 
 void Photon::initializeScatteringTest(bool isSPFTest, double testAngle, Random& rng) {
   scatteringTest_ = isSPFTest ? ScatteringTest(testAngle, rng) : ScatteringTest();

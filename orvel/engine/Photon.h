@@ -9,14 +9,16 @@
 // A photon belongs to one thread: it is reused for every packet that thread traces, and
 // `launch` resets what a packet needs. It also carries the counters of the scattering
 // test (a check of the phase-function sampling), which the photons of several threads
-// merge after a run (`getScatteringTest() +=`). A step and a scattering allocate
-// nothing.
+// merge after a run (`getScatteringTest() +=`), and the sinks its lines go to (the
+// trace, and warnings such as a direction that lost its unit length). A step and a
+// scattering allocate nothing.
 
 #include <algorithm>
 
 #include "orvel/engine/ScatteringTest.h"
 #include "orvel/phase/PhaseKernel.h"
 #include "shared/BasicEquations.h"
+#include "shared/LineSink.h"
 #include "shared/Random.h"
 #include "shared/SinCos.h"
 #include "shared/Vec3.h"
@@ -91,13 +93,13 @@ class Photon {
     const phasekernel::Deflection deflection = kernel.draw(rng);
     const SinCos azimuth = sinCosOfTurn(rng.uniform());
     direction_ = BasicEquations::rotateDirection(direction_, deflection.cosTheta, deflection.sinTheta,
-                                                 azimuth.cos, azimuth.sin);
+                                                 azimuth.cos, azimuth.sin, sinks_->warning);
     weight_ *= w0;
     ++multipleScattering;
     if (scatteringTest_.isEnabled()) [[unlikely]] {
       // The scattering direction about +z: (sin t cos p, sin t sin p, cos t).
-      scatteringTest_.count(Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin,
-                                 deflection.cosTheta});
+      countScattering(
+          Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin, deflection.cosTheta});
     }
     if (isPhotonDebug_) [[unlikely]] traceScattering();
   }
@@ -126,16 +128,17 @@ class Photon {
     const bool isSunward = rng.uniform() < share;
     const phasekernel::Deflection deflection = kernel.draw(rng);
     const SinCos azimuth = sinCosOfTurn(rng.uniform());
-    direction_ = BasicEquations::rotateDirection(isSunward ? sun : previous, deflection.cosTheta, deflection.sinTheta,
-                                                 azimuth.cos, azimuth.sin);
+    direction_ =
+        BasicEquations::rotateDirection(isSunward ? sun : previous, deflection.cosTheta, deflection.sinTheta,
+                                        azimuth.cos, azimuth.sin, sinks_->warning);
     const double pPrevious = kernel.value(std::clamp(dot(previous, direction_), -1.0, 1.0));
     const double pSun = kernel.value(std::clamp(dot(sun, direction_), -1.0, 1.0));
     const double q = (1.0 - share) * pPrevious + share * pSun;
     weight_ *= q > 0.0 ? w0 * pPrevious / q : 0.0;
     ++multipleScattering;
     if (scatteringTest_.isEnabled() && !isSunward) [[unlikely]] {
-      scatteringTest_.count(Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin,
-                                 deflection.cosTheta});
+      countScattering(
+          Vec3{deflection.sinTheta * azimuth.cos, deflection.sinTheta * azimuth.sin, deflection.cosTheta});
     }
     if (isPhotonDebug_) [[unlikely]] traceScattering();
   }
@@ -146,10 +149,16 @@ class Photon {
   ScatteringTest& getScatteringTest() { return scatteringTest_; }
   const ScatteringTest& getScatteringTest() const { return scatteringTest_; }
 
-  // Console trace of the volume scatterings (the driver, surface and targets write the
-  // other trace lines).
+  // Trace of the volume scatterings (the driver, surface and targets write the other
+  // trace lines).
   void setPhotonDebug(bool isPhotonDebug) { isPhotonDebug_ = isPhotonDebug; }
   bool isPhotonDebug() const { return isPhotonDebug_; }
+
+  // Where the photon's lines go: the trace, and warnings ("norm of the direction vector
+  // is not 1.0", "Multiple"); `sinks` must outlive the photon's use of them. None (every
+  // line dropped) until set.
+  void setSinks(const RunSinks& sinks) { sinks_ = &sinks; }
+  const RunSinks& sinks() const { return *sinks_; }
 
   // The photon's own arrays: a caller that changes an element changes the photon (the
   // sea surface flips the z component of the direction in place).
@@ -172,21 +181,21 @@ class Photon {
   bool isHitSensor = false;    // set by the forward-mode sensor tallies; nothing reads it
 
  private:
-  [[gnu::cold]] static void traceScattering();
+  [[gnu::cold]] void traceScattering() const;
+  // Counts a scattering direction in the scattering test; "Multiple" when it falls in
+  // more than one cone.
+  void countScattering(const Vec3& s) {
+    if (scatteringTest_.count(s) > 1 && sinks_->warning) [[unlikely]]
+      sinks_->warning("Multiple");
+  }
 
   double weight_ = 1.0;
   Vec3 oldPosition_{0.0, 0.0, 0.0};  // position before the last free-path step
   Vec3 newPosition_{0.0, 0.0, 0.0};  // current position
   Vec3 direction_{0.0, 0.0, 0.0};    // unit direction of travel
   bool isPhotonDebug_ = false;
+  const RunSinks* sinks_ = &RunSinks::none();
   ScatteringTest scatteringTest_;
 };
-
-// The unit vector at angle theta from the direction u, turned by the azimuth phi about
-// it (radians): computeDirection(getAnglesFromDirectionVector(u), theta, phi), computed
-// from the direction cosines (BasicEquations::rotateDirection).
-inline Vec3 deflectDirection(const Vec3& u, double theta, double phi) {
-  return BasicEquations::rotateDirection(u, theta, phi);
-}
 
 }  // namespace orvel

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "shared/BasicEquations.h"
-#include "shared/Console.h"
 #include "shared/Random.h"
 
 namespace orvel {
@@ -48,7 +47,6 @@ int ScatteringTest::count(const Vec3& s) {
       ++matches;
     }
   }
-  if (matches > 1) console::message("Multiple");
   return matches;
 }
 

@@ -39,8 +39,8 @@ class ScatteringTest {
   double getTestAngle() const { return testAngle_; }
 
   // Counts one scattering of polar angle theta and azimuth phi (radians) about +z in
-  // every cone that contains it. Returns the number of cones it was counted in; when
-  // that exceeds 1 the console message "Multiple" is written.
+  // every cone that contains it. Returns the number of cones it was counted in (the
+  // photon writes the warning "Multiple" when that exceeds 1).
   int count(double theta, double phi);
   // The same for the scattering direction s about +z, a unit vector
   // (sin theta cos phi, sin theta sin phi, cos theta).

@@ -13,7 +13,7 @@ namespace orvel {
 class SolarRadiance final : public IncidentRadiance {
  public:
   // `wavelength` [nm], `solarZenithAngle` in air [degree], `cloudCover` [0, 1].
-  // Throws WavelengthRangeError (after the console line) outside 350-801 nm.
+  // Throws WavelengthRangeError outside 350-801 nm.
   SolarRadiance(int wavelength, double solarZenithAngle, double cloudCover);
 
   double getDiffuseEd() const override { return Eddif; }

@@ -10,7 +10,6 @@
 #include "orvel/engine/VisibilityTracer.h"
 #include "shared/ByteCodec.h"
 #include "shared/DistributedChunks.h"
-#include "shared/Console.h"
 
 namespace orvel {
 
@@ -82,9 +81,7 @@ void VisibilityRun::initializeBackMC() {
   results_.reset();
   scene_.reset();
   // Warnings of the set-up go to the host's warning sink.
-  const RunSinks sinks = context_.sinks();
-  const console::ThreadSinks route(sinks);
-  scene_ = std::make_unique<VisibilityScene>(control_, seed_, path_);
+  scene_ = std::make_unique<VisibilityScene>(control_, seed_, context_.warning, path_);
   lambertianTest_ = scene_->getLambertianSetup();
   scatteringTest_ = scene_->getScatteringSetup();
 }
@@ -195,7 +192,7 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
   const bool keepChunks = control_.isCorrelatedSampling && isPairedRadiance(array);
   auto& samples = chunkSamples_[static_cast<std::size_t>(passIndex)][static_cast<std::size_t>(array)];
 
-  const auto work = [&](std::int64_t item) {
+  const auto work = [&](std::int64_t item, const RunSinks& sinks) {
     const std::int64_t s = item / chunks;
     const std::int64_t chunk = item % chunks;
     const std::int64_t first = chunk * kPhotonsPerChunk;
@@ -211,6 +208,7 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     tally.lambertianTest = lambertianSetup;
     Photon photon;
     photon.setPhotonDebug(trace);
+    photon.setSinks(sinks);
     if (scatteringSetup.isEnabled()) photon.getScatteringTest() = scatteringSetup;
     tracer.runSingleSensor(scene.getSensor(array, static_cast<int>(s)), first,
                            std::min<std::int64_t>(kPhotonsPerChunk, nphoton - first), rng, photon, tally,

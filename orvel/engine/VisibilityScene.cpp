@@ -13,7 +13,6 @@
 #include "orvel/engine/SolarRadiance.h"
 #include "orvel/engine/SphereTarget.h"
 #include "shared/BasicEquations.h"
-#include "shared/Console.h"
 #include "shared/NumberText.h"
 #include "shared/Random.h"
 
@@ -39,7 +38,8 @@ std::filesystem::path VisibilityScene::resolvePhaseFunctionFile(const std::strin
   return orvel::resolvePhaseFunctionFile(name);
 }
 
-VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, PhaseFunctionPath path)
+VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, const LineSink& warning,
+                                 PhaseFunctionPath path)
     : control_(control) {
   const Control& k = control_;
 
@@ -62,7 +62,7 @@ VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, Pha
   // Water and its phase function (c' is the attenuation after truncation).
   computeWaterIOPs(control_);
   water_.emplace(k.c, k.w0);
-  setPhaseFunction(path);
+  setPhaseFunction(path, warning);
   // The sun's local estimate over the sun's disk (only the direct-sun pass takes it).
   if (k.isSunConeAveraged && k.isCollimatedMode) {
     sunCone_.emplace(*water_, SunConePhase::solidAngleInWater(k.collimationTolerance, k.solarZenithAngle, k.nWater));
@@ -80,18 +80,18 @@ VisibilityScene::VisibilityScene(const Control& control, std::uint64_t seed, Pha
   scatteringSetup_ = k.isSPFTest ? ScatteringTest(k.testAngle, testSetup) : ScatteringTest();
 }
 
-void VisibilityScene::setPhaseFunction(PhaseFunctionPath path) {
-  std::shared_ptr<const PhaseFunction> model = makeParticlePhaseFunction(control_);
+void VisibilityScene::setPhaseFunction(PhaseFunctionPath path, const LineSink& warning) {
+  std::shared_ptr<const PhaseFunction> model = makeParticlePhaseFunction(control_, warning);
   if (control_.isWaterIncluded) {
     // Pure water scatters bWater; the particles scatter the rest of b = w0 c.
-    if (particleScattering(control_) < 0.0 && control_.w0 > 0.0) {
+    if (particleScattering(control_) < 0.0 && control_.w0 > 0.0 && warning) {
       // Less scattering in total than pure water alone: the particles cannot scatter a
       // negative amount, so the mixture is pure water's phase function.
-      console::message("Warning: w0 x c = " + numtext::formatD(control_.w0 * control_.c) +
-                       " 1/m is below the pure-water scattering " + numtext::formatD(control_.bWater) +
-                       " 1/m; the particle component scatters nothing.");
+      warning("Warning: w0 x c = " + numtext::formatD(control_.w0 * control_.c) +
+              " 1/m is below the pure-water scattering " + numtext::formatD(control_.bWater) +
+              " 1/m; the particle component scatters nothing.");
     }
-    model = makeWaterParticleMixture(control_, *model);
+    model = makeWaterParticleMixture(control_, *model, warning);
   }
   water_->setPhaseFunction(model, path);
   if (control_.isPFtruncated) water_->adjustMediumProperties(model->getF());

@@ -45,6 +45,7 @@
 #include "orvel/engine/SensorArrayId.h"
 #include "orvel/engine/SunConePhase.h"
 #include "orvel/engine/Target.h"
+#include "shared/LineSink.h"
 #include "shared/Vec3.h"
 
 namespace orvel {
@@ -64,9 +65,9 @@ class VisibilityScene {
   // reference objects, the six sensor arrays, the test set-ups (their random draws from
   // streams of `seed`). Throws VisibilityRunError (or the error of the failing part:
   // WavelengthRangeError, PhaseFunctionFileError, ...) when the run cannot be built.
-  // Warnings go to the console's message channel. The water uses its phase function
-  // along `path` (HomogeneousWater.h).
-  VisibilityScene(const Control& control, std::uint64_t seed,
+  // Warnings go to `warning`. The water uses its phase function along `path`
+  // (HomogeneousWater.h).
+  VisibilityScene(const Control& control, std::uint64_t seed, const LineSink& warning,
                   PhaseFunctionPath path = PhaseFunctionPath::kKernel);
   VisibilityScene(const VisibilityScene&) = delete;
   VisibilityScene& operator=(const VisibilityScene&) = delete;
@@ -126,7 +127,7 @@ class VisibilityScene {
   const ScatteringTest& getScatteringSetup() const { return scatteringSetup_; }
 
  private:
-  void setPhaseFunction(PhaseFunctionPath path);
+  void setPhaseFunction(PhaseFunctionPath path, const LineSink& warning);
   void buildObjects(std::uint64_t seed);
   void buildSensors();
   void checkSensorsInWater() const;

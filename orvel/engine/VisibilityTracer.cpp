@@ -113,7 +113,8 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
     photon.setState(split.state);
     const std::optional<TargetHit> hit = split.object->isHit(photon, rng, nullptr);
     if (!hit) return false;  // the same step meets the same object: never taken
-    if (trace) [[unlikely]] Control::writePhotonInfo("continuation from the split point", photon);
+    if (trace) [[unlikely]]
+      Control::writePhotonInfo(photon.sinks().trace, "continuation from the split point", photon);
     if (split.isShifted) {
       photon.setNewPosition(hit->hitPosition);
     } else {
@@ -125,7 +126,8 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   for (std::int64_t i = firstPhoton; i < firstPhoton + count; ++i) {
     if (streams != nullptr) rng = streams->photon(i);
     photon.launch(sensor, sums, rng);
-    if (trace) [[unlikely]] Control::writePhotonInfo(std::to_string(i) + " th photon launched!", photon);
+    if (trace) [[unlikely]]
+      Control::writePhotonInfo(photon.sinks().trace, std::to_string(i) + " th photon launched!", photon);
     split.reset();
     int stepsOutside = 0;
     while (true) {
@@ -134,7 +136,9 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
       const double tau = HomogeneousWater::getFreePathLength(rng);
       photon.updatePosition(tau);
       ++steps;
-      if (trace) [[unlikely]] Control::writePhotonInfo("updated by pathLength " + numtext::formatD(tau), photon);
+      if (trace) [[unlikely]]
+        Control::writePhotonInfo(photon.sinks().trace, "updated by pathLength " + numtext::formatD(tau),
+                                 photon);
 
       const bool inside = boundary.isWithinBoundary(photon.getNewPosition());
       // The targets are met before the surface and the bottom; the full hit test runs
@@ -200,9 +204,11 @@ void VisibilityTracer::targetInteraction(const TargetHit& hit, const Sensor& sen
                                          SensorTally& sums) const {
   const bool trace = scene_.getControl().isPhotonDebug;
   photon.setNewPosition(hit.hitPosition);
-  if (trace) [[unlikely]] Control::writePhotonInfo("position updated by target hit", photon);
+  if (trace) [[unlikely]]
+    Control::writePhotonInfo(photon.sinks().trace, "position updated by target hit", photon);
   photon.setDirection(hit.reflectedDirection);
-  if (trace) [[unlikely]] Control::writePhotonEvent("direction change by target reflection");
+  if (trace) [[unlikely]]
+    Control::writePhotonEvent(photon.sinks().trace, "direction change by target reflection");
   photon.updateWeight(hit.albedo);
   if (sensor.isCollimated()) {
     Sensor::tallyBackMC(reflectorSunEstimate(photon.getWeight(), hit.normal, hit.hitPosition[2], sensor), sums);

@@ -5,11 +5,12 @@
 
 
 DualPhaseFunction::DualPhaseFunction(const PhaseFunction& PF1, const PhaseFunction& PF2, double b1, double b2,
-                                     bool isPFtruncated, double initialForwardScat)
+                                     bool isPFtruncated, double initialForwardScat, const LineSink& warning)
     : b1_(b1), b2_(b2), isPFtruncated_(isPFtruncated) {
   if (!(std::isfinite(b1) && std::isfinite(b2) && b1 >= 0.0 && b2 >= 0.0 && b1 + b2 > 0.0)) {
     throw std::invalid_argument(
-        "the scattering coefficients of the two phase-function components must be non-negative and not both zero");
+        "the scattering coefficients of the two phase-function components must be non-negative and not both "
+        "zero");
   }
   if (!std::isfinite(initialForwardScat)) throw std::invalid_argument("forward cut ratio is not a number");
   constexpr std::size_t n = PhaseFunctionAngles::kAngleCount;
@@ -20,7 +21,8 @@ DualPhaseFunction::DualPhaseFunction(const PhaseFunction& PF1, const PhaseFuncti
   const auto beta2 = PF2.getSPFarrays()[1];
   PhaseFunctionAngles::Grid beta{};
   for (std::size_t i = 0; i < n; ++i) beta[i] = (b1 * beta1[i] + b2 * beta2[i]) / (b1 + b2);
-  install(tabulatePhaseFunction(thetas, beta, PhaseFunctionAngles::getForwardAngleIndexForHighPeakedPhaseFunction()));
+  install(tabulatePhaseFunction(
+      thetas, beta, PhaseFunctionAngles::getForwardAngleIndexForHighPeakedPhaseFunction(), warning));
 
   // Truncation index: the first grid index with P above the cut ratio.
   for (std::size_t i = 0; i < n; ++i) {
@@ -43,7 +45,7 @@ DualPhaseFunction::DualPhaseFunction(const PhaseFunction& PF1, const PhaseFuncti
   truncationAngle_ = thetas[t];
   PhaseFunctionAngles::Grid truncated = pf;
   for (std::size_t i = 0; i < t; ++i) truncated[i] = pf[t];
-  auto table = tabulatePhaseFunction(thetas, truncated, truncationIndex_);
+  auto table = tabulatePhaseFunction(thetas, truncated, truncationIndex_, warning);
   F_ = 1.0 - table.total;
   Tpf = table.pf;
   TcumulativePF = table.cumulativePF;

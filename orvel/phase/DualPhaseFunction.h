@@ -20,9 +20,10 @@ class DualPhaseFunction final : public TableBasedPhaseFunction {
   // the first grid index whose cumulative probability exceeds `initialForwardScat`.
   // Throws std::invalid_argument when b1 or b2 is negative or not finite, when both are
   // zero (a negative coefficient would make the mixture negative and its sampling table
-  // meaningless), or when the cut ratio is not a finite number.
-  DualPhaseFunction(const PhaseFunction& PF1, const PhaseFunction& PF2, double b1, double b2, bool isPFtruncated,
-                    double initialForwardScat);
+  // meaningless), or when the cut ratio is not a finite number. `warning` receives the
+  // warnings of its tabulations.
+  DualPhaseFunction(const PhaseFunction& PF1, const PhaseFunction& PF2, double b1, double b2,
+                    bool isPFtruncated, double initialForwardScat, const LineSink& warning = {});
 
   // The truncated value when truncation is on, else the untruncated spline.
   double getSPF(double theta) const override;

@@ -16,6 +16,8 @@
 class FileSuppliedPF final : public TableBasedPhaseFunction {
  public:
   // Throws std::invalid_argument when the arrays differ in length, hold fewer than two
-  // points, or their angles do not increase strictly.
-  FileSuppliedPF(std::span<const double> fileTheta, std::span<const double> fileSPF);
+  // points, or their angles do not increase strictly. `warning` receives the warnings of
+  // its tabulation.
+  FileSuppliedPF(std::span<const double> fileTheta, std::span<const double> fileSPF,
+                 const LineSink& warning = {});
 };

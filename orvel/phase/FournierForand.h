@@ -10,8 +10,8 @@
 class FournierForand final : public TableBasedPhaseFunction {
  public:
   // Throws std::invalid_argument for J = 3 (every value 0) or n = 1 (division by zero),
-  // and for values that are not finite.
-  FournierForand(double JungeCoeff = 4.0, double realIndex = 1.15);
+  // and for values that are not finite. `warning` receives the warnings of its tabulation.
+  FournierForand(double JungeCoeff = 4.0, double realIndex = 1.15, const LineSink& warning = {});
 
   // The unnormalised shape at theta (radians), in Haltrin's form.
   double getHaltrinPF(double theta) const;

@@ -6,7 +6,8 @@
 #include "orvel/phase/MeasuredTable.h"
 #include "shared/VarnoMathLib.h"
 
-PetzoldPF::PetzoldPF(std::span<const double> fileTheta, std::span<const double> fileSPF) {
+PetzoldPF::PetzoldPF(std::span<const double> fileTheta, std::span<const double> fileSPF,
+                     const LineSink& warning) {
   checkMeasuredTable("Petzold phase function", fileTheta, fileSPF);
   if (!(fileSPF[0] > 0.0 && fileSPF[1] > 0.0)) {
     throw std::invalid_argument("Petzold phase function: the first two values must be positive");
@@ -21,5 +22,5 @@ PetzoldPF::PetzoldPF(std::span<const double> fileTheta, std::span<const double> 
   for (std::size_t i = 0; i <= forward; ++i) {
     beta[i] = std::exp(std::log(fileSPF[1]) + logRatio * (theta1 - thetas[i]) / (theta1 - theta0));
   }
-  install(tabulatePhaseFunction(thetas, beta, static_cast<int>(forward)));
+  install(tabulatePhaseFunction(thetas, beta, static_cast<int>(forward), warning));
 }

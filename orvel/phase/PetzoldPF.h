@@ -15,6 +15,7 @@ class PetzoldPF final : public TableBasedPhaseFunction {
  public:
   // Throws std::invalid_argument when the arrays differ in length, hold fewer than two
   // points, their angles do not increase strictly, or the first two values are not
-  // positive (the logarithmic extrapolation needs them).
-  PetzoldPF(std::span<const double> fileTheta, std::span<const double> fileSPF);
+  // positive (the logarithmic extrapolation needs them). `warning` receives the warnings
+  // of its tabulation.
+  PetzoldPF(std::span<const double> fileTheta, std::span<const double> fileSPF, const LineSink& warning = {});
 };

@@ -7,12 +7,14 @@
 #include "shared/PhaseTableIntegral.h"
 
 PhaseFunctionTabulation tabulatePhaseFunction(const PhaseFunctionAngles::Grid& thetas,
-                                              const PhaseFunctionAngles::Grid& beta, int trapezoidLimit) {
+                                              const PhaseFunctionAngles::Grid& beta, int trapezoidLimit,
+                                              const LineSink& warning) {
   constexpr std::size_t n = PhaseFunctionAngles::kAngleCount;
   if (trapezoidLimit < 0 || trapezoidLimit >= static_cast<int>(n)) {
     throw std::invalid_argument("trapezoid limit outside the angle grid");
   }
-  const std::vector<double> cumulative = cumulativePhaseTable(thetas, beta, static_cast<std::size_t>(trapezoidLimit));
+  const std::vector<double> cumulative =
+      cumulativePhaseTable(thetas, beta, static_cast<std::size_t>(trapezoidLimit), warning);
 
   PhaseFunctionTabulation t;
   auto& P = t.cumulativePF;

@@ -12,6 +12,7 @@
 
 #include "orvel/phase/PhaseFunctionAngles.h"
 #include "shared/IndexedSpline.h"
+#include "shared/LineSink.h"
 
 struct PhaseFunctionTabulation {
   PhaseFunctionAngles::Grid pf{};            // normalised beta on the grid [1/sr]
@@ -26,6 +27,8 @@ struct PhaseFunctionTabulation {
 // (0 <= L <= 149). Throws std::invalid_argument when the total is not a positive finite
 // number (nothing to normalise) or when P stays constant over a grid interval (the
 // inverse cumulative spline would then divide by zero). A P that falls somewhere (a
-// table with negative values) is accepted as it is.
+// table with negative values) is accepted as it is. `warning` receives the warnings of the
+// integration (RombergIntegral.h).
 PhaseFunctionTabulation tabulatePhaseFunction(const PhaseFunctionAngles::Grid& thetas,
-                                              const PhaseFunctionAngles::Grid& beta, int trapezoidLimit);
+                                              const PhaseFunctionAngles::Grid& beta, int trapezoidLimit,
+                                              const LineSink& warning);

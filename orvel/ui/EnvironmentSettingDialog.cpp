@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <iostream>
 
 #include "orvel/ui/SettingFields.h"
 #include "orvel/ui/UserPrompts.h"
@@ -284,8 +285,9 @@ void EnvironmentSettingDialog::refreshIrradianceDisplay() {
   clearSky_.initialize(*wavelength, *zenith, *cloud);
   try {
     clearSky_.computeGreggCarderDownwellingIrradiance();
-  } catch (const orvel::WavelengthRangeError&) {
-    return;  // the model has written its console line; the display keeps its values
+  } catch (const orvel::WavelengthRangeError& error) {
+    std::cerr << error.what() << '\n';  // the console line; the display keeps its values
+    return;
   }
   const double total = clearSky_.getDirectEd() + clearSky_.getDiffuseEd();
   edTotalDisplay_->setText(singleText(total));

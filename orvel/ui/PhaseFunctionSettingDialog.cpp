@@ -16,6 +16,7 @@
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -26,7 +27,6 @@
 #include "orvel/phase/SPFFile.h"
 #include "orvel/ui/SettingFields.h"
 #include "orvel/ui/UserPrompts.h"
-#include "shared/Console.h"
 #include "shared/TextFile.h"
 #include "shared/ui/FieldText.h"
 #include "shared/ui/PlacedControls.h"
@@ -37,6 +37,10 @@ namespace orvelui {
 using namespace sharedui;
 
 namespace {
+
+// The program's console: warnings of reading and previewing a phase function, and the
+// reason an action ends without a message in the dialog.
+void toConsole(std::string_view line) { std::cerr << line << '\n'; }
 
 const QString kGLabel = QStringLiteral("g ( 0, 1 ) :");
 const QString kG1Label = QStringLiteral("g1 :");
@@ -261,9 +265,9 @@ bool PhaseFunctionSettingDialog::readPhaseFunctionFile(int pfType, const std::st
   reading.pfType = pfType;
   reading.userPFfile = fileName;
   try {
-    orvel::makeParticlePhaseFunction(reading);
+    orvel::makeParticlePhaseFunction(reading, toConsole);
   } catch (const std::exception& error) {
-    console::message(error.what());
+    toConsole(error.what());
     prompts_.warning(this, "Error in reading phase function file.", shownName);
     return false;
   }
@@ -310,11 +314,11 @@ void PhaseFunctionSettingDialog::finishSetting() {
   std::optional<PercentScatteringAngles> percentAngles;
   std::vector<double> display;
   try {
-    preview = orvel::makePhasePreview(settings_);
+    preview = orvel::makePhasePreview(settings_, toConsole);
     display = preview->getSPFarrayForDisplay(settings_.nSPFdisplayAngles);
     percentAngles = preview->getPercentScatteringAngles();
   } catch (const std::exception& error) {
-    console::message(error.what());  // the action ends without a message in the dialog
+    toConsole(error.what());  // the action ends without a message in the dialog
     return;
   }
   preview_ = preview;

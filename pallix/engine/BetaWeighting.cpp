@@ -16,11 +16,12 @@ std::string weightingInputMessage(const WeightingInput& input) {
   return input.reason.empty() ? message : message + " (" + input.reason + ")";
 }
 
-WeightingDecision chooseWeighting(const WeightingInput& input, const Control& control) {
+WeightingDecision chooseWeighting(const WeightingInput& input, const Control& control,
+                                  const LineSink& warning) {
   WeightingDecision decision;
   WeightingChoice& choice = decision.choice;
   if (input.load == WeightingLoad::Loaded) {
-    choice.weighting.computeNewWeighting(input.table, control);
+    choice.weighting.computeNewWeighting(input.table, control, warning);
     choice.fromFile = true;
   } else {
     if (!input.earlier.isUsable()) {

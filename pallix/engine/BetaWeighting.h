@@ -14,6 +14,7 @@
 
 #include "pallix/engine/Control.h"
 #include "pallix/engine/WeightingFunction.h"
+#include "shared/LineSink.h"
 
 namespace pallix {
 
@@ -45,11 +46,12 @@ struct WeightingChoice {
 
 // The weighting for a run with `control`, or (refusal set) the reason the beta channel
 // cannot run: the file did not load and there is no earlier weighting, or the weighting
-// integral is not a positive number.
+// integral is not a positive number. The warnings of the integration go to `warning`.
 struct WeightingDecision {
   WeightingChoice choice;
   std::optional<std::string> refusal;
 };
-WeightingDecision chooseWeighting(const WeightingInput& input, const Control& control);
+WeightingDecision chooseWeighting(const WeightingInput& input, const Control& control,
+                                  const LineSink& warning = kDropLines);
 
 }  // namespace pallix

@@ -15,13 +15,10 @@
 #include "pallix/engine/RunValidation.h"
 #include "pallix/engine/Runs.h"
 #include "pallix/engine/WeightingFunction.h"
-#include "shared/Console.h"
 
 namespace pallix {
 
 CalibrationResult runCalibration(const RunSettings& settings, const RunContext& context) {
-  const RunSinks sinks = context.sinks();
-  const console::ThreadSinks route(sinks);
   if (const auto refusal = checkCalibration(settings)) throw RunRefused(*refusal);
 
   const Control& c = settings.control;

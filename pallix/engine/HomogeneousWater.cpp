@@ -18,10 +18,10 @@ void HomogeneousWater::setPhaseFunctionParameters(double g, double g1, double g2
   phase_ = {{g, g1, g2, g12Weight, JungeCoeff, realIndex, forwardAngle}};
 }
 
-void HomogeneousWater::setForRun(const Control& control) {
+void HomogeneousWater::setForRun(const Control& control, const LineSink& warning) {
   setMediumParameters(control.c, control.w0, control.pfType);
   phase_ = PhaseParameters::fromControl(control);
-  ensureSamplingTable(control.userFile);
+  ensureSamplingTable(control.userFile, warning);
 }
 
 namespace {
@@ -32,14 +32,14 @@ bool HomogeneousWater::tableFits(const std::string& fileName) const {
   return table_ && table_->isBuiltFor(pfType_, getPhaseParameters(), fileName);
 }
 
-void HomogeneousWater::ensureSamplingTable(const std::string& userFile) {
+void HomogeneousWater::ensureSamplingTable(const std::string& userFile, const LineSink& warning) {
   if (pfType_ < 0 || pfType_ >= Control::nPfType) {
     throw PhaseSettingError("Unknown phase function type " + std::to_string(pfType_) + ".");
   }
   if (!needsTable(pfType_)) return;
   const std::string fileName = pfType_ == 5 ? petzoldFileName() : pfType_ == 6 ? userFile : std::string();
   if (tableFits(fileName)) return;
-  table_ = buildRunTable(pfType_, getPhaseParameters(), userFile);
+  table_ = buildRunTable(pfType_, getPhaseParameters(), userFile, warning);
 }
 
 bool HomogeneousWater::isReadyForRun() const {

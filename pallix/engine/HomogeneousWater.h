@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pallix/engine/PhaseTables.h"
+#include "shared/LineSink.h"
 #include "shared/PhaseDistribution.h"
 #include "shared/PhaseFormulas.h"
 #include "shared/Random.h"
@@ -40,15 +41,16 @@ class HomogeneousWater final : public PhaseDistribution {
   void setPhaseFunctionParameters(double g, double g1, double g2, double g12Weight, double JungeCoeff,
                                   double realIndex, double forwardAngle);
 
-  // Both setters from `control`, then ensureSamplingTable(control.userFile): what a run
-  // does when it builds its medium. Throws PhaseSettingError as ensureSamplingTable.
-  void setForRun(const Control& control);
+  // Both setters from `control`, then ensureSamplingTable(control.userFile, warning): what
+  // a run does when it builds its medium. Throws PhaseSettingError as ensureSamplingTable.
+  void setForRun(const Control& control, const LineSink& warning);
 
   // Makes sure the sampling table fits the current type, parameters and file (type 5:
   // the Petzold table; type 6: `userFile`), building it when it does not. Types 0, 3 and 4
   // need none. Throws PhaseSettingError (the message for the user) when the parameters or
-  // the file do not allow a table; the medium then keeps its previous table.
-  void ensureSamplingTable(const std::string& userFile);
+  // the file do not allow a table; the medium then keeps its previous table. The
+  // building's warnings (a table normalised, a file's coverage) go to `warning`.
+  void ensureSamplingTable(const std::string& userFile, const LineSink& warning);
 
   // Whether getScatteringAngle may be called: the type needs no table, or the table fits.
   bool isReadyForRun() const;

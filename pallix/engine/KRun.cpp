@@ -9,13 +9,10 @@
 #include "pallix/engine/RunSetup.h"
 #include "pallix/engine/RunValidation.h"
 #include "pallix/engine/Runs.h"
-#include "shared/Console.h"
 
 namespace pallix {
 
 KResult runK(const RunSettings& settings, const RunContext& context) {
-  const RunSinks sinks = context.sinks();
-  const console::ThreadSinks route(sinks);
   if (const auto refusal = checkKRun(settings)) throw RunRefused(*refusal);
 
   const std::int64_t N = settings.control.Nphoton;

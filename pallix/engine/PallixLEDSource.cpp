@@ -46,8 +46,9 @@ void PallixLEDSource::buildGaussianTable() {
 
   // Cumulative emitted energy 2 pi int_0^theta gaussian sin theta' dtheta', summed interval
   // by interval (each interval is one cubic piece of the spline, so each Romberg integral
-  // converges at once; the sum equals the integral from 0).
-  RombergIntegral ri;
+  // converges at once; the sum equals the integral from 0). The Gaussian is positive and
+  // finite: the integration has nothing to warn of.
+  RombergIntegral ri(kDropLines);
   ri.setPhaseFunctionArray(std::span<const double>(angles_), std::span<const double>(gaussian_));
   cumulativeGaussian_[0] = 0.0;
   for (int i = 1; i < kTableSize; ++i) {

@@ -95,7 +95,7 @@ void traceChunks(std::int64_t chunkCount, std::int64_t photonsPerChunk, std::uin
   const Sensor empty = detector.emptyCopy();
   chunks::runChunks(
       chunkCount * kSubChunks, context,
-      [&](std::int64_t item) {
+      [&](std::int64_t item, const RunSinks& sinks) {
         const std::int64_t c = item / kSubChunks;
         const int j = static_cast<int>(item % kSubChunks);
         SubChunkTally<Sensor> part{subChunkPhotons(photonsPerChunk, j), empty};
@@ -104,6 +104,7 @@ void traceChunks(std::int64_t chunkCount, std::int64_t photonsPerChunk, std::uin
               seed, {static_cast<std::uint64_t>(first.mode), first.step,
                      first.chunk + static_cast<std::uint64_t>(c), static_cast<std::uint64_t>(j)});
           Photon photon;
+          photon.setSinks(sinks);
           loop(part.photons, part.detector, photon, rng, StopPoll(context.stop));
         }
         return part;

@@ -6,7 +6,6 @@
 
 #include "pallix/engine/Control.h"
 #include "pallix/engine/SettingRanges.h"
-#include "shared/Console.h"
 #include "shared/DataFiles.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFormulas.h"
@@ -17,6 +16,10 @@
 
 namespace pallix {
 namespace {
+
+// The integrals of the tables (PhaseTableIntegral) are taken one piece of the spline at a
+// time over values checked finite before, where Romberg's extrapolation converges at its
+// first test: they have nothing to warn of, and their warnings are not asked for.
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kOneOverTwoPi = 0.15915494309189535;  // 1 / (2 pi)
@@ -38,7 +41,7 @@ void finishSampling(PhaseTable& table, const char* refusal) {
 // The cumulative table: (0, firstAngle), then (2 pi int_0^angle_i, angle_i) for i >= 1.
 void fillCumulative(PhaseTable& table, std::span<const double> angles, std::span<const double> values,
                     double firstAngle) {
-  table.x = cumulativePhaseTable(angles, values, 0);
+  table.x = cumulativePhaseTable(angles, values, 0, kDropLines);
   table.x[0] = 0.0;
   table.y.assign(angles.begin(), angles.end());
   table.y[0] = firstAngle;
@@ -64,7 +67,7 @@ Normalised normalise(std::span<const double> angles, std::span<const double> val
     throw PhaseSettingError("The phase function table needs two or more strictly increasing angles.");
   }
   Normalised result{std::vector<double>(values.begin(), values.end()), 0.0, false};
-  const double all = PhaseTableIntegral(angles, values).integrate(0.0, std::numbers::pi) / kTwoPi;
+  const double all = PhaseTableIntegral(angles, values, kDropLines).integrate(0.0, std::numbers::pi) / kTwoPi;
   result.totalIntegral = kTwoPi * all;
   if (!std::isfinite(all) || !(all > 0.0)) {
     throw PhaseSettingError("The phase function integrates to " + numtext::formatD(result.totalIntegral) +
@@ -80,7 +83,8 @@ Normalised normalise(std::span<const double> angles, std::span<const double> val
 
 // bb/b of a (normalised) table: 1 - 2 pi int_0^{pi/2}, relative to the exact 1 / (2 pi).
 double tableBbRatio(std::span<const double> angles, std::span<const double> values) {
-  const double forward = PhaseTableIntegral(angles, values).integrate(0.0, std::numbers::pi / 2.0) / kTwoPi;
+  const double forward =
+      PhaseTableIntegral(angles, values, kDropLines).integrate(0.0, std::numbers::pi / 2.0) / kTwoPi;
   return (kOneOverTwoPi - forward) / kOneOverTwoPi;
 }
 
@@ -129,7 +133,8 @@ double PhaseTable::sample(double xi) const {
 
 std::string petzoldFileName() { return resolveDataFile("phaseFunction/petzold.txt").string(); }
 
-PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEndModelled) {
+PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEndModelled,
+                                    const LineSink& warning) {
   // The shared reader, with the instrument's reading of line 2 (the whole line is the count).
   PhaseFunctionFileTable read;
   try {
@@ -137,7 +142,10 @@ PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEnd
   } catch (const PhaseFunctionFileError& e) {
     throw PhaseFileReadError(e.what(), e.reason());
   }
-  if (const auto warning = phaseTableCoverageWarning(read, fileName, forwardEndModelled)) console::message(*warning);
+  if (const auto coverage = phaseTableCoverageWarning(read, fileName, forwardEndModelled);
+      coverage && warning) {
+    warning(*coverage);
+  }
   return {fileName, std::move(read.fileTheta), std::move(read.fileSPF)};
 }
 
@@ -259,16 +267,16 @@ NormalisedFileTable normalisedFileTable(int pfType, const std::string& fileName,
 }
 
 // A run normalises a table as the draw action does, and says so as the draw does, as a
-// warning on the message channel.
-void warnIfNormalised(const Normalised& n) {
-  if (n.normalised) console::message(normalizationWarning(n.totalIntegral));
+// warning.
+void warnIfNormalised(const Normalised& n, const LineSink& warning) {
+  if (n.normalised && warning) warning(normalizationWarning(n.totalIntegral));
 }
 
 }  // namespace
 
 double integratePhaseTable(std::span<const double> angles, std::span<const double> values, double from,
                            double to) {
-  return PhaseTableIntegral(angles, values).integrate(from, to);
+  return PhaseTableIntegral(angles, values, kDropLines).integrate(from, to);
 }
 
 double fournierForandScale(const PhaseParameters& p) {
@@ -325,23 +333,24 @@ PhaseFunctionDrawing drawPhaseFunction(int pfType, const PhaseParameters& p, con
   return d;
 }
 
-std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameters& p, const std::string& userFile) {
+std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameters& p,
+                                                const std::string& userFile, const LineSink& warning) {
   checkRunParameters(pfType, p);
   switch (pfType) {
     case 1:
       return buildTwoTermHGTable(p);
     case 2: {
       const FournierForandTable ff = normalisedFournierForand(p);
-      warnIfNormalised(ff.n);
+      warnIfNormalised(ff.n, warning);
       return buildFournierForandTable(ff, p);
     }
     case 5:
     case 6: {
       const std::string fileName = pfType == 5 ? petzoldFileName() : userFile;
       if (fileName.empty()) throw PhaseSettingError("No phase function file is chosen for \"Import  from  PF  file\".");
-      const PhaseFileTable file = readInstrumentPFfile(fileName, pfType == 5);
+      const PhaseFileTable file = readInstrumentPFfile(fileName, pfType == 5, warning);
       NormalisedFileTable f = normalisedFileTable(pfType, fileName, file.angles, file.values);
-      warnIfNormalised(f.n);
+      warnIfNormalised(f.n, warning);
       return std::move(f.table);
     }
     default:

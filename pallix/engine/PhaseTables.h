@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "shared/IndexedSpline.h"
+#include "shared/LineSink.h"
 #include "shared/PhaseFunctionParameters.h"
 
 namespace pallix {
@@ -100,9 +101,10 @@ std::string petzoldFileName();
 // count), checked as the visibility simulator checks it (shared/PhaseFunctionFile.h).
 // Throws PhaseFileReadError with "File not found when loading file " or "I/O error
 // whenn loading file " and the name. A table that does not cover 0 to 180 degrees is
-// read with a warning on the message channel (`forwardEndModelled`: the Petzold table,
-// whose forward end is not warned about).
-PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEndModelled = false);
+// read with a warning to `warning` (`forwardEndModelled`: the Petzold table, whose
+// forward end is not warned about).
+PhaseFileTable readInstrumentPFfile(const std::string& fileName, bool forwardEndModelled,
+                                    const LineSink& warning);
 
 // The dialog's checks, in its order, whatever the type: the forward angle within
 // [0.001, 1), the Junge slope within [3.5, 5], the real index above 1, with the dialog's
@@ -130,9 +132,10 @@ PhaseFunctionDrawing drawPhaseFunction(int pfType, const PhaseParameters& p,
 // The table a run of `pfType` samples from, built from the parameters (type 1, 2) or by
 // reading the file (type 5: petzoldFileName(); type 6: `userFile`), as the draw action
 // would; a table the draw action would normalise is normalised here too, with
-// normalizationWarning on the message channel. Throws PhaseSettingError when the
-// parameters or the file do not allow a table.
-std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameters& p, const std::string& userFile);
+// normalizationWarning to `warning` (as are the file's warnings). Throws
+// PhaseSettingError when the parameters or the file do not allow a table.
+std::shared_ptr<const PhaseTable> buildRunTable(int pfType, const PhaseParameters& p,
+                                                const std::string& userFile, const LineSink& warning);
 
 // --- The single preparations the medium's operations are made of. ---
 

@@ -16,7 +16,8 @@ void Photon::volumeScattering(const HomogeneousWater& water, double w0, Random& 
   // directly on the vector), with the sine-cosine pairs of the short reduction (sinCos).
   const SinCos deflection = sinCos(theta);
   const SinCos azimuth = sinCos(phi);
-  direction_ = BasicEquations::rotateDirection(direction_, deflection.cos, deflection.sin, azimuth.cos, azimuth.sin);
+  direction_ = BasicEquations::rotateDirection(direction_, deflection.cos, deflection.sin, azimuth.cos,
+                                               azimuth.sin, sinks_->warning);
   weight_ *= w0;
 }
 

@@ -3,11 +3,14 @@
 //
 // Positions are in the instrument frame (origin at the centre of the face, z into the
 // water), in the length unit of the run (attenuation lengths with water, cm without).
-// One photon belongs to one thread: it is the only state that changes per step.
+// One photon belongs to one thread: it is the only state that changes per step. It
+// writes its warnings ("norm of the direction vector is not 1.0") to the sinks it is
+// given.
 
 #include <array>
 #include <cstdint>
 
+#include "shared/LineSink.h"
 #include "shared/Random.h"
 #include "shared/Vec3.h"
 
@@ -57,12 +60,18 @@ class Photon {
   // Free-path steps taken since launch.
   int getMultipleScattering() const { return multipleScattering_; }
 
+  // Where the photon's warnings go; `sinks` must outlive the photon's use of them. None
+  // (every line dropped) until set.
+  void setSinks(const RunSinks& sinks) { sinks_ = &sinks; }
+  const RunSinks& sinks() const { return *sinks_; }
+
  private:
   double weight_ = 1.0;
   int multipleScattering_ = 0;
   Vec3 oldPosition_{0.0, 0.0, 0.0};
   Vec3 newPosition_{0.0, 0.0, 0.0};
   Vec3 direction_{0.0, 0.0, 1.0};
+  const RunSinks* sinks_ = &RunSinks::none();
 };
 
 }  // namespace pallix

@@ -207,7 +207,8 @@ double aimAtDetector(Photon& photon, const Sensor& sensor, double q, const Densi
     const double cosPsi = 1.0 - rng.uniform() * (1.0 - cosHalf);
     const double sinPsi = std::sqrt(std::max(0.0, (1.0 - cosPsi) * (1.0 + cosPsi)));
     const SinCos azimuth = sinCosOfTurn(rng.uniform());
-    photon.setDirection(BasicEquations::rotateDirection(axis, cosPsi, sinPsi, azimuth.cos, azimuth.sin));
+    photon.setDirection(BasicEquations::rotateDirection(axis, cosPsi, sinPsi, azimuth.cos, azimuth.sin,
+                                                        photon.sinks().warning));
   }
   const Vec3& d = photon.getDirection();
   const double f = density(d);

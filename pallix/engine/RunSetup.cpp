@@ -53,10 +53,10 @@ void checkEstimator(const Control& c) {
 
 }  // namespace
 
-MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water) {
+MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water, const LineSink& warning) {
   checkEstimator(control);
   // c, w0, the phase-function type and parameters, and a sampling table built for them.
-  water.setForRun(control);
+  water.setForRun(control, warning);
   // Attenuation lengths: mm -> 0.001 m x c, cm -> 0.01 m x c.
   const double mm = 0.001 * control.c;
   const double cm = 0.01 * control.c;

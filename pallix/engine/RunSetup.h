@@ -55,8 +55,9 @@ struct CalibrationSetup {
 // channels for a medium run. Throws std::invalid_argument for element settings that
 // have no meaning (a Gaussian detector with a half angle of 0) or an unknown detector
 // estimator (all three set-ups), and PhaseSettingError for a phase function that cannot
-// be built (a missing file, parameters out of range).
-MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water);
+// be built (a missing file, parameters out of range). The warnings of building the table
+// go to `warning`.
+MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water, const LineSink& warning);
 
 KRunSetup initializeForK(const Control& control);
 

@@ -75,7 +75,8 @@ std::optional<RunRefusal> checkCalibration(const RunSettings& settings) {
 }
 
 std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settings,
-                                         const WeightingInput& weighting, HomogeneousWater& water) {
+                                         const WeightingInput& weighting, HomogeneousWater& water,
+                                         const LineSink& warning) {
   const Control& c = settings.control;
   if (auto refusal = noPhotons(c)) return refusal;
   return refusalOf([&]() -> std::optional<RunRefusal> {
@@ -99,9 +100,9 @@ std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settin
         return tooFewPhotons(c.Nphoton, plan.beta.chunks);
     }
     if (auto refusal = checkSettingRanges(c)) return refusal;
-    (void)initializePallix(c, water);
+    (void)initializePallix(c, water, warning);
     if (settings.channelBeta) {
-      if (const WeightingDecision decision = chooseWeighting(weighting, c); decision.refusal)
+      if (const WeightingDecision decision = chooseWeighting(weighting, c, warning); decision.refusal)
         return weightingRefusal(decision);
     }
     return std::nullopt;

@@ -24,6 +24,7 @@
 #include "pallix/engine/BetaWeighting.h"
 #include "pallix/engine/HomogeneousWater.h"
 #include "pallix/engine/RunSettings.h"
+#include "shared/LineSink.h"
 
 namespace pallix {
 
@@ -70,9 +71,10 @@ std::optional<RunRefusal> checkCalibration(const RunSettings& settings);
 // A single medium run (mode Single) or a w0 sweep (mode Sweep). Prepares `water` for the
 // run (its sampling table is built when the settings need one it lacks), so that the
 // run started with it need not build it again. `weighting` matters only with the beta
-// channel.
+// channel. The warnings of preparing the table and the weighting go to `warning`.
 std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settings,
-                                         const WeightingInput& weighting, HomogeneousWater& water);
+                                         const WeightingInput& weighting, HomogeneousWater& water,
+                                         const LineSink& warning);
 
 // The refusal of a weighting decision that has one (chooseWeighting).
 RunRefusal weightingRefusal(const WeightingDecision& decision);

@@ -1,13 +1,10 @@
 #include "pallix/engine/Runs.h"
 
 #include "pallix/engine/RunValidation.h"
-#include "shared/Console.h"
 
 namespace pallix {
 
 std::optional<RunRefusal> checkRun(RunRequest& request, const RunContext& context) {
-  const RunSinks sinks = context.sinks();
-  const console::ThreadSinks route(sinks);
   const RunMode mode = chooseRunMode(request.settings.control);
   switch (mode) {
     case RunMode::K:
@@ -18,7 +15,7 @@ std::optional<RunRefusal> checkRun(RunRequest& request, const RunContext& contex
     case RunMode::Single:
       break;
   }
-  return checkMediumRun(mode, request.settings, request.weighting, request.water);
+  return checkMediumRun(mode, request.settings, request.weighting, request.water, context.warning);
 }
 
 RunResult performRun(const RunRequest& request, const RunContext& context) {

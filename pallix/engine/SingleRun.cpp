@@ -17,7 +17,6 @@
 #include "pallix/engine/RunSetup.h"
 #include "pallix/engine/RunValidation.h"
 #include "pallix/engine/Runs.h"
-#include "shared/Console.h"
 
 namespace pallix {
 namespace {
@@ -29,15 +28,13 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& weighting,
                           const RunContext& context, HomogeneousWater water,
                           const std::function<void(const AChannelResult&)>& aChannelDone) {
-  const RunSinks sinks = context.sinks();
-  const console::ThreadSinks route(sinks);
-  if (const auto refusal = checkMediumRun(RunMode::Single, settings, weighting, water))
+  if (const auto refusal = checkMediumRun(RunMode::Single, settings, weighting, water, context.warning))
     throw RunRefused(*refusal);
 
   const Control& c = settings.control;
   const std::int64_t N = c.Nphoton;
   const SingleRunPlan plan = planSingleRun(settings.channelA, settings.channelBeta, c.betaRepetition, N);
-  const MediumRunSetup setup = initializePallix(c, water);
+  const MediumRunSetup setup = initializePallix(c, water, context.warning);
   const bool localEstimate = c.estimatorType == kLocalEstimate;
   SingleRunResult result;
 
@@ -63,7 +60,7 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
   }
 
   if (plan.beta.chunks > 0) {
-    const WeightingDecision decision = chooseWeighting(weighting, c);
+    const WeightingDecision decision = chooseWeighting(weighting, c, context.warning);
     if (decision.refusal) throw RunRefused(weightingRefusal(decision));
     if (!decision.choice.note.empty()) context.note(decision.choice.note);
     const double integral = decision.choice.weighting.weightingIntegral();

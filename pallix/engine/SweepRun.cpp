@@ -10,15 +10,12 @@
 #include "pallix/engine/RunSetup.h"
 #include "pallix/engine/RunValidation.h"
 #include "pallix/engine/Runs.h"
-#include "shared/Console.h"
 
 namespace pallix {
 
 SweepResult runSweep(const RunSettings& settings, const WeightingInput& weighting, const RunContext& context,
                      HomogeneousWater water) {
-  const RunSinks sinks = context.sinks();
-  const console::ThreadSinks route(sinks);
-  if (const auto refusal = checkMediumRun(RunMode::Sweep, settings, weighting, water))
+  if (const auto refusal = checkMediumRun(RunMode::Sweep, settings, weighting, water, context.warning))
     throw RunRefused(*refusal);
 
   const Control& c = settings.control;
@@ -45,7 +42,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
     Control step = c;
     step.w0 = pointAt(i).w0;
     HomogeneousWater stepWater = water;
-    const MediumRunSetup setup = initializePallix(step, stepWater);
+    const MediumRunSetup setup = initializePallix(step, stepWater, context.warning);
     const PallixSensor& sensor = channel == 0 ? setup.aSensor : setup.betaSensor;
     const PallixLEDSource& led = channel == 0 ? setup.aLED : setup.betaLED;
     ChannelTally tally(sensor);
@@ -83,7 +80,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
     }
   }
   if (settings.channelBeta) {
-    const WeightingDecision decision = chooseWeighting(weighting, c);
+    const WeightingDecision decision = chooseWeighting(weighting, c, context.warning);
     if (decision.refusal) throw RunRefused(weightingRefusal(decision));
     if (!decision.choice.note.empty()) context.note(decision.choice.note);
     result.weighting = decision.choice;

@@ -88,9 +88,10 @@ std::optional<long long> integer(std::string_view text) {
   return value;
 }
 
-// Integral of the natural spline through (x, y) over [x0, x(n-1)].
-double integrate(const std::vector<double>& x, const std::vector<double>& y) {
-  RombergIntegral ri;
+// Integral of the natural spline through (x, y) over [x0, x(n-1)]; the integration's
+// warnings go to `warning`.
+double integrate(const std::vector<double>& x, const std::vector<double>& y, const LineSink& warning) {
+  RombergIntegral ri(warning);
   ri.setGeneralFunctionArray(x, y);
   ri.setIntegralRange(x.front(), x.back());
   return ri.computeGeneralIntegral();
@@ -174,8 +175,10 @@ std::optional<std::string> checkWeightingTable(const WeightingTable& table) {
   if (!anyWeighting) return "every weighting is 0: no light reached the detector at any distance";
   std::vector<double> x(n);
   for (std::size_t i = 0; i < n; ++i) x[i] = 0.01 * table.distance[i];
-  const double reference = integrate(x, table.weighting);
-  const double phiRho = integrate(x, table.relative);
+  // Only whether the integrals are usable matters here; the run that computes the
+  // weighting from the table warns of its integration (computeNewWeighting).
+  const double reference = integrate(x, table.weighting, kDropLines);
+  const double phiRho = integrate(x, table.relative, kDropLines);
   if (!(std::isfinite(reference) && reference > 0.0 && std::isfinite(phiRho)))
     return "the weighting integrates to " + numtext::formatD(reference) +
            " over distance: beta cannot be formed";
@@ -273,13 +276,14 @@ WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTabl
   return WeightingLoad::Loaded;
 }
 
-void WeightingFunction::computeNewWeighting(const WeightingTable& table, const Control& control) {
+void WeightingFunction::computeNewWeighting(const WeightingTable& table, const Control& control,
+                                            const LineSink& warning) {
   const std::size_t n = table.distance.size();
   std::vector<double> x(n);
   for (std::size_t i = 0; i < n; ++i) x[i] = 0.01 * table.distance[i];  // cm to m
 
-  weightingReferenceIntegral_ = integrate(x, table.weighting);
-  relativePhiRho_ = integrate(x, table.relative);
+  weightingReferenceIntegral_ = integrate(x, table.weighting, warning);
+  relativePhiRho_ = integrate(x, table.relative, warning);
 
   // Attenuation over the two-way path LED -> overlap -> detector: c [1/m], rs + rd [cm].
   std::vector<double> attenuated(n);
@@ -287,7 +291,7 @@ void WeightingFunction::computeNewWeighting(const WeightingTable& table, const C
     const auto r = getRsRd(control, x[i] / 0.01);
     attenuated[i] = table.weighting[i] * std::exp(-control.c * 0.01 * (r[0] + r[1]));
   }
-  weightingIntegral_ = integrate(x, attenuated);
+  weightingIntegral_ = integrate(x, attenuated, warning);
 }
 
 WeightingFunction WeightingFunction::fromIntegrals(double weightingReferenceIntegral, double relativePhiRho,

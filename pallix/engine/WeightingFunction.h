@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "pallix/engine/Control.h"
+#include "shared/LineSink.h"
 
 namespace pallix {
 
@@ -97,8 +98,10 @@ std::string weightingLoadMessage(WeightingLoad result);
 class WeightingFunction {
  public:
   // Sets the three integrals from `table` for the attenuation `control.c` [1/m] and the
-  // beta channel's geometry.
-  void computeNewWeighting(const WeightingTable& table, const Control& control);
+  // beta channel's geometry. The warnings of the integration ("Warning in Romberg
+  // integral: Too many steps.") go to `warning`.
+  void computeNewWeighting(const WeightingTable& table, const Control& control,
+                           const LineSink& warning = kDropLines);
 
   // Integral over distance [m] of W without water; 0 until the first computation.
   double weightingReferenceIntegral() const { return weightingReferenceIntegral_; }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <iostream>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +25,9 @@ namespace pallixui {
 using namespace sharedui;
 
 namespace {
+
+// The program's console: the warnings of reading a phase-function file.
+void toConsole(std::string_view line) { std::cerr << line << '\n'; }
 
 const QString kTitle = QStringLiteral("Phase FunctionSetting");
 
@@ -145,7 +149,8 @@ void PhaseFunctionSetting::showSettings() {
     if (!fileTable_ || fileTable_->file != wanted) {
       fileTable_.reset();
       try {
-        if (!wanted.empty()) fileTable_ = pallix::readInstrumentPFfile(wanted, k.pfType == kPetzoldType);
+        if (!wanted.empty())
+          fileTable_ = pallix::readInstrumentPFfile(wanted, k.pfType == kPetzoldType, toConsole);
       } catch (const std::exception&) {
       }
     }
@@ -180,7 +185,7 @@ void PhaseFunctionSetting::chooseType(int pfType) {
 void PhaseFunctionSetting::readFile(const QString& fileName, int pfType) {
   try {
     // With the run's warnings: the Petzold table is not warned about its forward end.
-    fileTable_ = pallix::readInstrumentPFfile(fileName.toStdString(), pfType == kPetzoldType);
+    fileTable_ = pallix::readInstrumentPFfile(fileName.toStdString(), pfType == kPetzoldType, toConsole);
   } catch (const pallix::PhaseSettingError& error) {
     showMessage(QString::fromStdString(error.what()));
     showMessage(kReadError);

@@ -9,14 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "orvel/phase/FileSuppliedPF.h"
 #include "pallix/engine/PhaseTables.h"
-#include "shared/Console.h"
 #include "shared/PhaseFunctionFile.h"
 
 namespace {
@@ -37,8 +35,6 @@ bool isSound(const PhaseFunctionFileTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::ostringstream quiet;  // the library's warnings
-  const console::Redirect redirect(&quiet, &quiet);
   for (const CountLine countLine : {CountLine::FirstToken, CountLine::WholeLine}) {
     PhaseFunctionFileTable table;
     try {

@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string_view>
 
 #include "pallix/engine/Control.h"
 #include "pallix/engine/WeightingFunction.h"
-#include "shared/Console.h"
 
 namespace {
 
@@ -39,8 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       again->relative != table->relative)
     __builtin_trap();
 
-  std::ostringstream quiet;  // the integration's warnings
-  const console::Redirect redirect(&quiet, &quiet);
   pallix::WeightingFunction weighting;
   weighting.computeNewWeighting(*table, pallix::Control{});
   (void)weighting.isUsable();

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/Console.h"
+#include <string>
+#include <string_view>
 
 namespace orvel {
 namespace {
@@ -52,11 +53,12 @@ struct FakePhoton {
 };
 
 TEST(ControlTest, TraceLinesPrintTextThenSinglePrecisionPosition) {
-  console::Capture capture;
-  Control::writePhotonEvent("volume scattering");
-  Control::writePhotonInfo("position updated by target hit", FakePhoton{{0.0, 0.0, 0.0}});
-  Control::writePhotonInfo("0 th photon launched!", Vec3{0.1, -2.5e7, 1e-4});
-  EXPECT_EQ(capture.out(),
+  std::string lines;
+  const LineSink trace = [&lines](std::string_view line) { lines += std::string(line) + "\n"; };
+  Control::writePhotonEvent(trace, "volume scattering");
+  Control::writePhotonInfo(trace, "position updated by target hit", FakePhoton{{0.0, 0.0, 0.0}});
+  Control::writePhotonInfo(trace, "0 th photon launched!", Vec3{0.1, -2.5e7, 1e-4});
+  EXPECT_EQ(lines,
             "volume scattering\n"
             "position updated by target hit 0.0\t0.0\t0.0\n"
             "0 th photon launched! 0.1\t-2.5E7\t1.0E-4\n");

@@ -9,7 +9,6 @@
 #include "orvel/engine/Control.h"
 #include "orvel/engine/GreggCarderIrradiance.h"
 #include "orvel/engine/GreggCarderTables.h"
-#include "shared/Console.h"
 #include "shared/NumberText.h"
 
 namespace orvel {
@@ -92,16 +91,18 @@ TEST(GreggCarderIrradiance, OvercastSkyIsAllDiffuse) {
   EXPECT_EQ(numtext::formatS(model.Edif / (model.Edir + model.Edif)), "1.0");
 }
 
-TEST(GreggCarderIrradiance, WavelengthOutsideTablesFailsWithConsoleLineAndKeepsResults) {
+TEST(GreggCarderIrradiance, WavelengthOutsideTablesFailsWithTheConsoleLineAndKeepsResults) {
   GreggCarderIrradiance model = computed(550, 30.0, 0.0);
   const double Edir = model.Edir;
   const double Edif = model.Edif;
   for (int wave : {349, 802, -1, 100000}) {
-    console::Capture capture;
     model.initialize(wave, 30.0, 0.0);
-    EXPECT_THROW(model.computeGreggCarderDownwellingIrradiance(), WavelengthRangeError) << wave;
-    EXPECT_EQ(capture.messages(), "Wavelength range should be 350-801.\n") << wave;
-    EXPECT_EQ(capture.out(), "");
+    try {
+      model.computeGreggCarderDownwellingIrradiance();
+      ADD_FAILURE() << wave << " was accepted";
+    } catch (const WavelengthRangeError& error) {
+      EXPECT_STREQ(error.what(), "Wavelength range should be 350-801.") << wave;
+    }
     EXPECT_EQ(model.Edir, Edir);
     EXPECT_EQ(model.Edif, Edif);
     EXPECT_FALSE(GreggCarderIrradiance::isWavelengthInRange(wave));

@@ -9,8 +9,8 @@
 #include "orvel/engine/IncidentRadiance.h"
 #include "orvel/engine/InfiniteHorizonBoundary.h"
 #include "orvel/engine/Photon.h"
-#include "shared/Console.h"
 #include "shared/Random.h"
+#include "support/LineRecorder.h"
 
 namespace orvel {
 namespace {
@@ -205,12 +205,16 @@ TEST_F(InfiniteHorizonBoundaryTest, TraceLineShowsTheIncidenceAngleAndThePositio
   Control traced = control_;
   traced.isPhotonDebug = true;
   const InfiniteHorizonBoundary boundary(sky_, true, 0.0, 1.0, traced);
+  testsupport::LineRecorder traces;
+  RunSinks sinks;
+  sinks.trace = traces.sink();
   Photon photon = photonStepping({1.0, 2.0, 0.5}, 180.0, 0.0, 1.0);
-  console::Capture capture;
+  photon.setSinks(sinks);
   boundary.outOfBoundOperation(photon, false, rng_);
   Photon direct = photonStepping({1.0, 2.0, 0.5}, 180.0, 0.0, 1.0);
+  direct.setSinks(sinks);
   boundary.outOfBoundOperation(direct, true, rng_);  // direct-sun pass: no score, no line
-  EXPECT_EQ(capture.out(), "photon tallied with in-angle 0.0 1.0\t2.0\t-0.5\n");
+  EXPECT_EQ(traces.text(), "photon tallied with in-angle 0.0 1.0\t2.0\t-0.5\n");
 }
 
 }  // namespace

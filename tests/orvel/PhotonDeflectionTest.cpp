@@ -54,8 +54,8 @@ TEST(PhotonDeflection, ScatteringTurnsByTheKernelsDeflectionAndTheAzimuthOfTheNe
       photon.volumeScattering(c.water, rng);
       const phasekernel::Deflection d = c.water.getKernel().draw(replay);
       const double phi = 2 * std::numbers::pi * replay.uniform();
-      const Vec3 expected =
-          BasicEquations::rotateDirection(before, d.cosTheta, d.sinTheta, std::cos(phi), std::sin(phi));
+      const Vec3 expected = BasicEquations::rotateDirection(before, d.cosTheta, d.sinTheta, std::cos(phi),
+                                                            std::sin(phi), kDropLines);
       const Vec3 got = photon.getDirection();
       for (int k = 0; k < 3; ++k)
         ASSERT_NEAR(got[k], expected[k], 1e-14) << "step " << i << ", component " << k;

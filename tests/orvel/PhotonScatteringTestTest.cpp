@@ -7,7 +7,6 @@
 
 #include "TransportTestDoubles.h"
 #include "orvel/engine/ScatteringTest.h"
-#include "shared/Console.h"
 #include "shared/Random.h"
 
 namespace orvel {

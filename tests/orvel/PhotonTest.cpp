@@ -8,8 +8,8 @@
 #include "TransportTestDoubles.h"
 #include "orvel/engine/HomogeneousWater.h"
 #include "shared/BasicEquations.h"
-#include "shared/Console.h"
 #include "shared/Random.h"
+#include "support/LineRecorder.h"
 
 namespace orvel {
 namespace {
@@ -80,7 +80,7 @@ TEST(PhotonTest, VolumeScatteringTurnsByTheDrawnAngleAndLowersTheWeightByW0) {
   p.volumeScattering(water, rng);
   (void)reference.uniform();  // the phase function's draw
   const double phi = 6.283185307179586 * reference.uniform();
-  const auto [theta0, phi0] = BasicEquations::getAnglesFromDirectionVector({0.48, -0.6, 0.64});
+  const auto [theta0, phi0] = BasicEquations::getAnglesFromDirectionVector({0.48, -0.6, 0.64}, kDropLines);
   const Vec3 expected = BasicEquations::computeDirection(theta0, phi0, theta, phi);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.getDirection()[i], expected[i], 1e-14);
   EXPECT_NEAR(dot(p.getDirection(), Vec3{0.48, -0.6, 0.64}), std::cos(theta), 1e-14);
@@ -102,18 +102,18 @@ TEST(PhotonTest, AlbedoOneNeverLowersTheWeight) {
 
 TEST(PhotonTest, ScatteringIsTracedOnlyWhenTheTraceIsOn) {
   const auto water = testing::waterWith(1.0, 0.5, std::make_shared<FixedAnglePF>(0.2));
+  testsupport::LineRecorder traces;
+  RunSinks sinks;
+  sinks.trace = traces.sink();
   Photon p;
+  p.setSinks(sinks);
   p.setDirection(0, 0, 1);
   Random rng(5);
-  {
-    console::Capture capture;
-    p.volumeScattering(water, rng);
-    EXPECT_EQ(capture.out(), "");
-  }
-  p.setPhotonDebug(true);
-  console::Capture capture;
   p.volumeScattering(water, rng);
-  EXPECT_EQ(capture.out(), "volume scattering\n");
+  EXPECT_EQ(traces.text(), "");
+  p.setPhotonDebug(true);
+  p.volumeScattering(water, rng);
+  EXPECT_EQ(traces.text(), "volume scattering\n");
 }
 
 TEST(PhotonTest, ScatteringTestCountsEveryScatteringOfThePhoton) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/Console.h"
-
 namespace orvel {
 namespace {
 

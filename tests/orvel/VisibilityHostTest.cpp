@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "orvel/engine/VisibilityRun.h"
-#include "shared/Console.h"
 #include "shared/RunContext.h"
 #include "support/RunProgram.h"
 
@@ -38,7 +37,6 @@ TEST(VisibilityHost, AStoppedRunEndsWithinHalfASecondAndKeepsThePreviousResults)
   std::atomic<long long> sensorsDone{0};
   std::atomic<bool> stopped{false};
   std::atomic<Clock::rep> endedAt{0};
-  console::Capture processWide;
   std::jthread worker([&] {
     const std::thread::id self = std::this_thread::get_id();
     RunContext context;
@@ -69,7 +67,6 @@ TEST(VisibilityHost, AStoppedRunEndsWithinHalfASecondAndKeepsThePreviousResults)
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a stopped run writes nothing";
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->radTarget, previous.radTarget) << "the previous results stay";
-  EXPECT_EQ(processWide.out() + processWide.messages(), "") << "an engine writes nothing to the console";
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "orvel/engine/SphereTarget.h"
 #include "orvel/engine/VisibilityTracer.h"
 #include "shared/BasicEquations.h"
-#include "shared/Console.h"
 #include "shared/DataFiles.h"
 #include "shared/PhaseFunctionFile.h"
 
@@ -121,7 +120,7 @@ TEST_P(VisibilityRunGeometry, ArraysLieAlongTheLineOfSightAtTheirDistances) {
   k.isDisk = g.isDisk;
   k.isReferenceTargetPresent = true;
   k.isBottomInfinite = false;
-  const VisibilityScene scene(k, 1);
+  const VisibilityScene scene(k, 1, kDropLines);
   const VisibilityScene* run = &scene;
 
   const double cp = run->getEngineAttenuation();
@@ -216,10 +215,8 @@ TEST(VisibilityRunBuild, ScatteringBelowPureWaterLeavesTheParticlesOutWithAWarni
   RunContext context;
   context.warning = [&warnings](std::string_view line) { warnings += line; };
   auto run = std::make_unique<VisibilityRun>(k, 1, context);
-  console::Capture capture;
   run->initializeBackMC();
   EXPECT_NE(warnings.find("Warning"), std::string::npos);
-  EXPECT_EQ(capture.messages(), "") << "nothing reaches the process-wide console";
   EXPECT_NEAR(run->getWater().getPhaseFunction().getBbRatio(), 0.5, 1e-6) << "pure water alone";
 }
 

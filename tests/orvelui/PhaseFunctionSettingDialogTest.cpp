@@ -33,10 +33,10 @@ namespace orvelui {
 namespace {
 
 using namespace uisupport::driving;
-using uisupport::writeHenyeyGreensteinTable;
 using sharedui::doubleText;
 using sharedui::parseNumber;
 using sharedui::singleText;
+using uisupport::writeHenyeyGreensteinTable;
 
 const QString kHenyeyGreenstein = "One term Henyey - Greenstein";
 const QString kTwoTerm = "Two term Henyey - Greenstein";
@@ -413,7 +413,7 @@ TEST_F(PhaseFunctionDialog, AnImportedFileReachesTheRun) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(settings.pfType, 6);
   // The run builds its phase function from the file the setting names.
-  EXPECT_NO_THROW(orvel::makeParticlePhaseFunction(settings));
+  EXPECT_NO_THROW(orvel::makeParticlePhaseFunction(settings, kDropLines));
 }
 
 TEST_F(PhaseFunctionDialog, AFileInThePhaseFunctionFolderIsNamedBareForTheRun) {

@@ -24,7 +24,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 HomogeneousWater mediumFor(const Control& control) {
   HomogeneousWater water;
-  water.setForRun(control);
+  water.setForRun(control, kDropLines);
   return water;
 }
 
@@ -157,7 +157,7 @@ TEST(HomogeneousWaterTest, RunTableFitsTheSettingsAndIsNeverSwappedUnderARun) {
   Control settings;
   settings.pfType = 1;
   HomogeneousWater run = program;
-  run.setForRun(settings);
+  run.setForRun(settings, kDropLines);
   EXPECT_TRUE(run.isReadyForRun());
   EXPECT_TRUE(run.getPhaseTable()->isBuiltFor(1, PhaseParameters::fromControl(settings), ""));
   EXPECT_NE(run.getPhaseTable(), program.getPhaseTable());
@@ -171,12 +171,12 @@ TEST(HomogeneousWaterTest, RunTableFitsTheSettingsAndIsNeverSwappedUnderARun) {
 
   // A fitting table is kept, not rebuilt.
   HomogeneousWater again = run;
-  again.setForRun(settings);
+  again.setForRun(settings, kDropLines);
   EXPECT_EQ(again.getPhaseTable(), runTable);
   // The type alone changes: a table of the new type is built.
   settings.pfType = 2;
   settings.JungeCoeff = 4.0;
-  again.setForRun(settings);
+  again.setForRun(settings, kDropLines);
   EXPECT_EQ(again.getPhaseTable()->pfType, 2);
 }
 
@@ -186,7 +186,7 @@ TEST(HomogeneousWaterTest, SettingsThatAllowNoTableRefuseTheRun) {
   settings.JungeCoeff = 1.0;  // outside the dialog's 3.5..5
   HomogeneousWater water;
   try {
-    water.setForRun(settings);
+    water.setForRun(settings, kDropLines);
     ADD_FAILURE();
   } catch (const PhaseSettingError& e) {
     EXPECT_EQ(std::string(e.what()), "Junge Coefficient should be within 3.5 to 5.");
@@ -194,9 +194,9 @@ TEST(HomogeneousWaterTest, SettingsThatAllowNoTableRefuseTheRun) {
   EXPECT_FALSE(water.isReadyForRun());
   settings.pfType = 6;
   settings.userFile = "no/such/file.txt";
-  EXPECT_THROW(water.setForRun(settings), PhaseSettingError);
+  EXPECT_THROW(water.setForRun(settings, kDropLines), PhaseSettingError);
   settings.pfType = 0;  // types without a table need no valid Fournier-Forand parameters
-  EXPECT_NO_THROW(water.setForRun(settings));
+  EXPECT_NO_THROW(water.setForRun(settings, kDropLines));
   EXPECT_TRUE(water.isReadyForRun());
 }
 

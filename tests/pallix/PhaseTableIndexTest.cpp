@@ -71,7 +71,7 @@ TEST(PhaseTableIndex, ScatteringTurnsThePhotonAsTheAngleRotationDoes) {
     photon.volumeScattering(water, 0.8, rng);
     const double theta = water.getScatteringAngle(replay);
     const double phi = 2.0 * std::numbers::pi * replay.uniform();
-    const Vec3 expected = BasicEquations::rotateDirection(before, theta, phi);
+    const Vec3 expected = BasicEquations::rotateDirection(before, theta, phi, kDropLines);
     for (int k = 0; k < 3; ++k) ASSERT_NEAR(photon.getDirection()[k], expected[k], 1e-14) << i;
     photon.setDirection(expected);
   }

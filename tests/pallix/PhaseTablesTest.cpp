@@ -109,7 +109,7 @@ TEST_F(PhaseFileTest, ReaderRefusesWhatWouldBreakTheTable) {
   for (const Case& c : bad) {
     const std::string path = write("bad.txt", c.contents);
     try {
-      readInstrumentPFfile(path);
+      readInstrumentPFfile(path, false, kDropLines);
       ADD_FAILURE() << "accepted: " << c.name;
     } catch (const PhaseSettingError& e) {
       EXPECT_EQ(std::string(e.what()), "I/O error whenn loading file " + path) << c.name;
@@ -117,14 +117,15 @@ TEST_F(PhaseFileTest, ReaderRefusesWhatWouldBreakTheTable) {
   }
   const std::string missing = (dir_ / "missing.txt").string();
   try {
-    readInstrumentPFfile(missing);
+    readInstrumentPFfile(missing, false, kDropLines);
     ADD_FAILURE();
   } catch (const PhaseSettingError& e) {
     EXPECT_EQ(std::string(e.what()), "File not found when loading file " + missing);
   }
   // Windows line ends and lines after the table are fine.
   const PhaseFileTable ok = readInstrumentPFfile(
-      write("ok.txt", "title\r\n3\r\nhead\r\n0\t1 extra\r\n90 1\r\n180 1\r\ntrailing comment\r\n"));
+      write("ok.txt", "title\r\n3\r\nhead\r\n0\t1 extra\r\n90 1\r\n180 1\r\ntrailing comment\r\n"), false,
+      kDropLines);
   ASSERT_EQ(ok.angles.size(), 3u);
   EXPECT_DOUBLE_EQ(ok.angles[2], std::numbers::pi);
 }
@@ -136,7 +137,7 @@ TEST_F(PhaseFileTest, IsotropicFileTable) {
   std::string contents = "iso\n19\nangle value\n";
   for (int degrees = 0; degrees <= 180; degrees += 10) contents += std::to_string(degrees) + " 0.0795774715459477\n";
   const std::string path = write("iso.txt", contents);
-  const PhaseFileTable file = readInstrumentPFfile(path);
+  const PhaseFileTable file = readInstrumentPFfile(path, false, kDropLines);
   const PhaseFunctionDrawing d = drawPhaseFunction(6, PhaseParameters{}, &file);
   EXPECT_FALSE(d.normalised);
   EXPECT_NEAR(d.totalIntegral, 1.0, 1e-3);
@@ -157,7 +158,8 @@ TEST_F(PhaseFileTest, IsotropicFileTable) {
 // table ends at probability 1 within the integration tolerance, and bb/b is near the
 // published 0.019.
 TEST(PhaseTablesTest, PetzoldTable) {
-  const PhaseFileTable file = readInstrumentPFfile(std::string(SUITE_DATA_DIR) + "/phaseFunction/petzold.txt");
+  const PhaseFileTable file =
+      readInstrumentPFfile(std::string(SUITE_DATA_DIR) + "/phaseFunction/petzold.txt", true, kDropLines);
   const PhaseFunctionDrawing d = drawPhaseFunction(5, PhaseParameters{}, &file);
   const PhaseTable& t = *d.table;
   EXPECT_EQ(t.x.front(), 0.0);

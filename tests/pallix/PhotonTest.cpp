@@ -41,7 +41,7 @@ TEST(PhotonTest, VolumeScatteringTurnsByTheSampledAngleAndWeighsByW0) {
   Control control;
   control.pfType = 0;
   HomogeneousWater water;
-  water.setForRun(control);
+  water.setForRun(control, kDropLines);
   Photon photon;
   Random rng = Random::stream(5, {1});
   photon.launch(FixedSource{}, rng);

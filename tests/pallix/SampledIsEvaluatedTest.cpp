@@ -131,7 +131,7 @@ std::shared_ptr<const PhaseDistribution> medium(int pfType, const std::string& u
   control.pfType = pfType;
   control.userFile = userFile;
   auto water = std::make_shared<pallix::HomogeneousWater>();
-  water->setForRun(control);
+  water->setForRun(control, kDropLines);
   return water;
 }
 

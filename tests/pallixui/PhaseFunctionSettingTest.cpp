@@ -40,8 +40,8 @@ namespace pallixui {
 namespace {
 
 using namespace uisupport::driving;
-using uisupport::writeHenyeyGreensteinTable;
 using pallix::Control;
+using uisupport::writeHenyeyGreensteinTable;
 
 const QString kOneTerm = "One term Henyey - Greenstein";
 const QString kTwoTerm = "Two term Henyey - Greenstein";
@@ -354,8 +354,9 @@ TEST_F(PhaseDialog, AnImportedFileIsReadWhenPickedAndDrawnAsTheMediumsTable) {
   EXPECT_TRUE(prompts.messages.empty());
 
   draw();
-  const pallix::PhaseFileTable read = pallix::readInstrumentPFfile(file);
-  const pallix::PhaseFunctionDrawing expected = pallix::drawPhaseFunction(6, pallix::PhaseParameters{}, &read);
+  const pallix::PhaseFileTable read = pallix::readInstrumentPFfile(file, false, kDropLines);
+  const pallix::PhaseFunctionDrawing expected =
+      pallix::drawPhaseFunction(6, pallix::PhaseParameters{}, &read);
   EXPECT_EQ(bbRatio().toDouble(), expected.bbRatio);
   ASSERT_NE(water.getPhaseTable(), nullptr);
   const std::shared_ptr<const pallix::PhaseTable> first = water.getPhaseTable();

@@ -29,7 +29,7 @@ TEST(TabulatePhaseFunction, ConstantValueGivesTheIsotropicCumulative) {
   beta.fill(3.0);  // any scale: the procedure normalises
   for (int limit : {0, 11, 59}) {
     SCOPED_TRACE(limit);
-    const auto t = tabulatePhaseFunction(thetas, beta, limit);
+    const auto t = tabulatePhaseFunction(thetas, beta, limit, kDropLines);
     EXPECT_NEAR(t.total, 3.0 * 4 * M_PI, 1e-5);
     EXPECT_EQ(t.cumulativePF[0], 0.0);
     EXPECT_EQ(t.cumulativePF[149], 1.0);
@@ -44,15 +44,15 @@ TEST(TabulatePhaseFunction, ConstantValueGivesTheIsotropicCumulative) {
 TEST(TabulatePhaseFunction, RejectsTablesThatCannotBeNormalisedOrInverted) {
   const Grid thetas = PhaseFunctionAngles::getHighlyPeakedAngleScheme();
   Grid zero{};
-  EXPECT_THROW(tabulatePhaseFunction(thetas, zero, 11), std::invalid_argument);
+  EXPECT_THROW(tabulatePhaseFunction(thetas, zero, 11, kDropLines), std::invalid_argument);
   Grid forwardGap;
   forwardGap.fill(1.0);
   for (std::size_t i = 0; i <= 5; ++i) forwardGap[i] = 0.0;  // P would stay 0 up to index 5
-  EXPECT_THROW(tabulatePhaseFunction(thetas, forwardGap, 11), std::invalid_argument);
+  EXPECT_THROW(tabulatePhaseFunction(thetas, forwardGap, 11, kDropLines), std::invalid_argument);
   Grid ok;
   ok.fill(1.0);
-  EXPECT_THROW(tabulatePhaseFunction(thetas, ok, 150), std::invalid_argument);
-  EXPECT_THROW(tabulatePhaseFunction(thetas, ok, -1), std::invalid_argument);
+  EXPECT_THROW(tabulatePhaseFunction(thetas, ok, 150, kDropLines), std::invalid_argument);
+  EXPECT_THROW(tabulatePhaseFunction(thetas, ok, -1, kDropLines), std::invalid_argument);
 }
 
 TEST(TwoTermHenyeyGreenstein, DefaultBackscatterClosedFormValuesAndTable) {

@@ -1,8 +1,8 @@
 # Fails when a source under DIRS (a ;-separated list of folders) writes to the process
-# streams itself (std::cout, std::cerr, std::clog): the engines and the shared library
-# hand their lines to the sinks of a run or of the caller. EXCEPT lists files (a regular
-# expression of paths) that may: the program-wide console of shared/Console.cpp, which a
-# command line or a test redirects, and the window pieces of shared/ui.
+# streams itself (std::cout, std::cerr, std::clog) or to a program-wide console
+# (console::): the engines and the shared library hand their lines to the sinks of a run
+# or of the caller. EXCEPT lists files (a regular expression of paths) that may: the
+# window pieces of shared/ui.
 #   cmake -DDIRS=... [-DEXCEPT=regex] -P NoProcessStreams.cmake
 set(found "")
 foreach(dir IN LISTS DIRS)
@@ -11,7 +11,7 @@ foreach(dir IN LISTS DIRS)
     if(DEFINED EXCEPT AND source MATCHES "${EXCEPT}")
       continue()
     endif()
-    file(STRINGS "${source}" lines REGEX "std::(cout|cerr|clog)")
+    file(STRINGS "${source}" lines REGEX "std::(cout|cerr|clog)|console::")
     if(lines)
       string(APPEND found "\n  ${source}: ${lines}")
     endif()

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/Console.h"
 #include "shared/Random.h"
+#include "support/LineRecorder.h"
 
 namespace be = BasicEquations;
 
@@ -83,28 +83,28 @@ TEST(BasicEquations, AnglesOfDirectionVectors) {
       {{1e-20, -1e-300, 1.0 - 1e-6}, std::acos(1.0 - 1e-6), 0, true},  // phi stays below 2 pi
   };
   for (const auto& c : cases) {
-    console::Capture capture;
-    const auto [theta, phi] = be::getAnglesFromDirectionVector(c.v);
+    testsupport::LineRecorder capture;
+    const auto [theta, phi] = be::getAnglesFromDirectionVector(c.v, capture.sink());
     EXPECT_NEAR(theta, c.theta, 1e-15) << c.v[0] << "," << c.v[1] << "," << c.v[2];
     EXPECT_NEAR(phi, c.phi, 1e-15) << c.v[0] << "," << c.v[1] << "," << c.v[2];
     EXPECT_LT(phi, 2 * kPi);
-    EXPECT_EQ(capture.messages(), c.normMessage ? kNormMessage : "");
+    EXPECT_EQ(capture.text(), c.normMessage ? kNormMessage : "");
   }
 }
 
 TEST(BasicEquations, AnglesRoundTripThroughDirectionCosines) {
   Random rng(11);
-  console::Capture capture;
+  testsupport::LineRecorder capture;
   for (int i = 0; i < 10000; ++i) {
     const Vec3 v = randomDirection(rng);
-    const auto [theta, phi] = be::getAnglesFromDirectionVector(v);
+    const auto [theta, phi] = be::getAnglesFromDirectionVector(v, capture.sink());
     ASSERT_GE(theta, 0.0);
     ASSERT_LE(theta, kPi);
     ASSERT_GE(phi, 0.0);
     ASSERT_LT(phi, 2 * kPi);
     expectVecNear(be::anglesToDirectionCosine(theta * 180 / kPi, phi * 180 / kPi), v, 1e-12);
   }
-  EXPECT_EQ(capture.messages(), "");
+  EXPECT_EQ(capture.text(), "");
 }
 
 TEST(BasicEquations, ComputeDirectionRotatesByTheDeflection) {
@@ -139,19 +139,21 @@ TEST(BasicEquations, DirectRotationAgreesWithRotationThroughAngles) {
   directions.push_back({0, -1, 0});
   for (const Vec3& d : directions) {
     const double t = kPi * rng.uniform(), p = 2 * kPi * rng.uniform();
-    const auto [t0, p0] = be::getAnglesFromDirectionVector(d);
+    const auto [t0, p0] = be::getAnglesFromDirectionVector(d, kDropLines);
     const Vec3 expected = be::computeDirection(t0, p0, t, p);
-    const Vec3 direct = be::rotateDirection(d, t, p);
-    for (int k = 0; k < 3; ++k) ASSERT_NEAR(direct[k], expected[k], 1e-12) << d[0] << "," << d[1] << "," << d[2];
+    const Vec3 direct = be::rotateDirection(d, t, p, kDropLines);
+    for (int k = 0; k < 3; ++k)
+      ASSERT_NEAR(direct[k], expected[k], 1e-12) << d[0] << "," << d[1] << "," << d[2];
   }
 }
 
 TEST(BasicEquations, DirectRotationReportsNonUnitVectorsLikeTheAngles) {
-  console::Capture capture;
+  testsupport::LineRecorder capture;
   const Vec3 v{0.0, 2.0, 0.0};
-  const auto [t0, p0] = be::getAnglesFromDirectionVector(v);
-  expectVecNear(be::rotateDirection(v, 0.3, 1.1), be::computeDirection(t0, p0, 0.3, 1.1), 1e-15);
-  EXPECT_EQ(capture.messages(), kNormMessage + kNormMessage);
+  const auto [t0, p0] = be::getAnglesFromDirectionVector(v, capture.sink());
+  expectVecNear(be::rotateDirection(v, 0.3, 1.1, capture.sink()), be::computeDirection(t0, p0, 0.3, 1.1),
+                1e-15);
+  EXPECT_EQ(capture.text(), kNormMessage + kNormMessage);
 }
 
 // The rotation tests the length without a square root where it surely passes; the
@@ -162,12 +164,12 @@ TEST(BasicEquations, DirectRotationReportsTheSameLengthsAsTheAngles) {
     for (double sign : {1.0, -1.0}) {
       const double length = 1.0 + sign * offset;
       const Vec3 v{0.6 * length, 0.0, 0.8 * length};
-      console::Capture angles;
-      be::getAnglesFromDirectionVector(v);
-      const std::string expected = angles.messages();
-      console::Capture rotation;
-      be::rotateDirection(v, 0.3, 1.1);
-      EXPECT_EQ(rotation.messages(), expected) << "length " << length;
+      testsupport::LineRecorder angles;
+      be::getAnglesFromDirectionVector(v, angles.sink());
+      const std::string expected = angles.text();
+      testsupport::LineRecorder rotation;
+      be::rotateDirection(v, 0.3, 1.1, rotation.sink());
+      EXPECT_EQ(rotation.text(), expected) << "length " << length;
       EXPECT_EQ(expected.empty(), std::abs(length - 1.0) < 1e-7) << "length " << length;
     }
   }
@@ -265,15 +267,14 @@ TEST(BasicEquations, DistanceAndOldAngles) {
     Vec3 v;
     double theta, phi;
   };
-  const Case cases[] = {{{0, -1, 0}, kPi / 2, -kPi / 2}, {{0, 0, -2}, kPi, 0},  {{0, 0, 5}, 0, 0},
-                        {{1, 1, 0}, kPi / 2, kPi / 4},   {{-1, 0, 0}, kPi / 2, kPi}, {{0, 3, 3}, kPi / 4, kPi / 2}};
-  console::Capture capture;
+  const Case cases[] = {
+      {{0, -1, 0}, kPi / 2, -kPi / 2}, {{0, 0, -2}, kPi, 0},       {{0, 0, 5}, 0, 0},
+      {{1, 1, 0}, kPi / 2, kPi / 4},   {{-1, 0, 0}, kPi / 2, kPi}, {{0, 3, 3}, kPi / 4, kPi / 2}};
   for (const auto& c : cases) {
     const auto [theta, phi] = be::getAnglesFromDirectionVectorOldOne(c.v);
     EXPECT_NEAR(theta, c.theta, 1e-15);
     EXPECT_NEAR(phi, c.phi, 1e-15);
   }
-  EXPECT_EQ(capture.messages(), "");
 }
 
 TEST(BasicEquations, NewDirectionDrawsTheSignOfTheAzimuth) {

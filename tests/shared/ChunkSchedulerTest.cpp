@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "shared/Console.h"
 #include "shared/RunContext.h"
 
 namespace {
@@ -32,7 +31,7 @@ TEST(ChunkScheduler, MergesEveryChunkInOrderOnTheCallingThread) {
       std::vector<std::int64_t> merged;
       bool mergedElsewhere = false;
       chunks::runChunks(
-          count, withThreads(threads), [](std::int64_t i) { return i * i; },
+          count, withThreads(threads), [](std::int64_t i, const RunSinks&) { return i * i; },
           [&](std::int64_t i, std::int64_t square) {
             mergedElsewhere |= std::this_thread::get_id() != caller;
             EXPECT_EQ(square, i * i);
@@ -50,7 +49,7 @@ TEST(ChunkScheduler, TeamRunsAheadOfTheMergedChunksByABoundedWindow) {
   std::atomic<std::int64_t> mostAhead{0};
   chunks::runChunks(
       5000, withThreads(2),
-      [&](std::int64_t i) {
+      [&](std::int64_t i, const RunSinks&) {
         const std::int64_t ahead = i - merged.load();
         std::int64_t seen = mostAhead.load();
         while (ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead)) {
@@ -72,7 +71,7 @@ TEST(ChunkScheduler, AFailingChunkReachesTheCallerWithItsMessage) {
     try {
       chunks::runChunks(
           200, withThreads(threads),
-          [](std::int64_t i) {
+          [](std::int64_t i, const RunSinks&) {
             if (i == 57 || i == 150) throw std::runtime_error("chunk " + std::to_string(i) + " failed");
             return i;
           },
@@ -91,7 +90,7 @@ TEST(ChunkScheduler, AStopRequestEndsTheRunBetweenChunks) {
     RunContext context = withThreads(threads);
     context.stop = stop.get_token();
     std::int64_t merged = 0;
-    const auto work = [](std::int64_t i) {
+    const auto work = [](std::int64_t i, const RunSinks&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return i;
     };
@@ -116,21 +115,18 @@ TEST(ChunkScheduler, LinesOfTheTeamReachTheRunsSinksOnTheCallingThread) {
       warnings.emplace_back(line);
     };
     context.trace = [&](std::string_view line) { traces.emplace_back(line); };
-    console::Capture processWide;
     chunks::runChunks(
         10, context,
-        [](std::int64_t i) {
-          if (i == 3) console::message("warning from chunk 3");
-          console::trace("trace");
-          console::out("dropped: the run gave no message sink");
+        [](std::int64_t i, const RunSinks& sinks) {
+          if (i == 3) sinks.warning("warning from chunk 3");
+          sinks.trace("trace");
+          if (sinks.message) sinks.message("dropped: the run gave no message sink");
           return i;
         },
         [](std::int64_t, std::int64_t) {});
     EXPECT_EQ(warnings, std::vector<std::string>{"warning from chunk 3"}) << threads << " threads";
     EXPECT_EQ(traces.size(), 10u);
     EXPECT_FALSE(deliveredElsewhere);
-    EXPECT_EQ(processWide.out(), "");
-    EXPECT_EQ(processWide.messages(), "");
   }
 }
 

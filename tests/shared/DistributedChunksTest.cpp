@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "shared/ByteCodec.h"
-#include "shared/Console.h"
 #include "shared/Random.h"
 
 namespace {
@@ -101,12 +100,12 @@ struct TallyCodec {
 };
 
 // Chunk i: a few draws of its own stream, and a line every 50 chunks.
-Tally work(std::int64_t i) {
+Tally work(std::int64_t i, const RunSinks& sinks) {
   Random rng = Random::stream(7, {static_cast<std::uint64_t>(i)});
   Tally tally;
   for (int k = 0; k < 100; ++k) tally.sum += rng.uniform();
   tally.counts = {i, i % 3};
-  if (i % 50 == 0) console::message("chunk " + std::to_string(i));
+  if (i % 50 == 0) sinks.warning("chunk " + std::to_string(i));
   return tally;
 }
 
@@ -119,7 +118,7 @@ struct Record {
 };
 
 Record runRank(ChunkDistribution* distribution, std::int64_t count, int threads,
-               const std::function<Tally(std::int64_t)>& chunkWork = work) {
+               const std::function<Tally(std::int64_t, const RunSinks&)>& chunkWork = work) {
   Record record;
   RunContext context;
   context.threads = threads;
@@ -185,7 +184,8 @@ TEST(DistributedChunks, AChunkThatFailsOnAnotherRankEndsTheRunOnRankZeroWithItsR
   std::string oneError;
   std::thread other([&] {
     try {
-      runRank(&one, 100000, 1, [](std::int64_t) -> Tally { throw std::runtime_error("disk on fire"); });
+      runRank(&one, 100000, 1,
+              [](std::int64_t, const RunSinks&) -> Tally { throw std::runtime_error("disk on fire"); });
     } catch (const std::exception& error) {
       oneError = error.what();
     }

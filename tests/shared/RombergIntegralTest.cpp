@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/Console.h"
 #include "shared/VarnoMathLib.h"
+#include "support/LineRecorder.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ Table wigglyTable() {
 TEST(RombergIntegral, IntegratesSplinePiecesExactlyAndWholeTablesToTheRequestedAccuracy) {
   const Table t = wigglyTable();
   const auto y2 = VarnoMathLib::spline(t.x, t.y, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
-  RombergIntegral r;
+  RombergIntegral r(kDropLines);
   r.setGeneralFunctionArray(t.x, t.y);
   double total = 0.0;
   for (std::size_t i = 0; i + 1 < t.x.size(); ++i) {
@@ -84,7 +84,7 @@ TEST(RombergIntegral, IntegratesSplinePiecesExactlyAndWholeTablesToTheRequestedA
 // A two-knot table is a straight line; empty ranges and zero tables give 0 at once.
 TEST(RombergIntegral, DegenerateRangesAndZeroTables) {
   const std::vector<double> x{0.0, 2.0}, line{1.0, 5.0}, zero{0.0, 0.0};
-  RombergIntegral r;
+  RombergIntegral r(kDropLines);
   r.setGeneralFunctionArray(x, line);
   r.setIntegralRange(0.5, 1.5);  // integral of 1 + 2x
   EXPECT_NEAR(r.computeGeneralIntegral(), 3.0, 1e-14);
@@ -100,7 +100,7 @@ TEST(RombergIntegral, IsotropicValueOnThePeakedGridIntegratesToOneOverTwoPi) {
   const auto grid = peakedGrid();
   ASSERT_EQ(grid.size(), 150u);
   const std::vector<double> iso(grid.size(), 1.0 / (4 * kPi));
-  RombergIntegral r;
+  RombergIntegral r(kDropLines);
   r.setPhaseFunctionArray(grid, iso);
   r.setIntegralRange(0.0, kPi);
   const double whole = r.computePFIntegral();
@@ -117,7 +117,7 @@ TEST(RombergIntegral, IsotropicValueOnThePeakedGridIntegratesToOneOverTwoPi) {
 
 TEST(RombergIntegral, AdjustmentScalesValuesAndBothIntegrals) {
   const Table t = wigglyTable();
-  RombergIntegral r;
+  RombergIntegral r(kDropLines);
   r.setPhaseFunctionArray(t.x, t.y);
   r.setIntegralRange(t.x[2], t.x[9]);
   const double general = r.computeGeneralIntegral();
@@ -135,7 +135,7 @@ TEST(RombergIntegral, NormalisationSequenceAndValuesAtWholeDegrees) {
   const auto grid = peakedGrid();
   std::vector<double> raw;
   for (double a : grid) raw.push_back(3.0 * (1 + std::cos(a) * std::cos(a)));  // unnormalised Rayleigh
-  RombergIntegral r;
+  RombergIntegral r(kDropLines);
   r.setPhaseFunctionArray(grid, raw);
   r.setIntegralRange(0.0, kPi);
   const double all = r.computePFIntegral();
@@ -156,7 +156,7 @@ TEST(RombergIntegral, NormalisationSequenceAndValuesAtWholeDegrees) {
 
 TEST(RombergIntegral, PhaseFunctionIntegralNeedsThePhaseFunctionTable) {
   const std::vector<double> x{0.0, 1.0, 2.0}, y{1.0, 2.0, 3.0};
-  RombergIntegral r;
+  RombergIntegral r(kDropLines);
   r.setIntegralRange(0.0, 1.0);
   EXPECT_THROW(r.computePFIntegral(), std::logic_error);
   r.setPhaseFunctionArray(x, y);
@@ -169,12 +169,12 @@ TEST(RombergIntegral, PhaseFunctionIntegralNeedsThePhaseFunctionTable) {
 
 TEST(RombergIntegral, NonConvergenceWarnsAndNeverPassesOffAZero) {
   const std::vector<double> x{0.0, 1.0, 2.0}, y{1.0, std::numeric_limits<double>::quiet_NaN(), 3.0};
-  RombergIntegral r;
+  testsupport::LineRecorder capture;
+  RombergIntegral r(capture.sink());
   r.setGeneralFunctionArray(x, y);
   r.setIntegralRange(0.0, 2.0);
-  console::Capture capture;
   EXPECT_TRUE(std::isnan(r.computeGeneralIntegral())) << "a table with NaN has no integral";
-  EXPECT_EQ(capture.messages(), "Warning in Romberg integral: Too many steps.\n");
+  EXPECT_EQ(capture.text(), "Warning in Romberg integral: Too many steps.\n");
 }
 
 TEST(PolynomialInterpolation, ExactForPolynomialsUpToTheNumberOfPointsLessOne) {
@@ -193,7 +193,7 @@ TEST(PolynomialInterpolation, ExactForPolynomialsUpToTheNumberOfPointsLessOne) {
   for (const auto& c : cases) {
     std::vector<double> y;
     for (double v : c.x) y.push_back(quartic(v));
-    const auto [value, error] = RombergIntegral::polynomialInterpolation(c.x, y, c.x0);
+    const auto [value, error] = RombergIntegral::polynomialInterpolation(c.x, y, c.x0, kDropLines);
     EXPECT_NEAR(value, quartic(c.x0), 1e-9 * (1 + std::fabs(quartic(c.x0)))) << c.x0;
     if (c.x.size() > 5) {
       EXPECT_NEAR(error, 0.0, 1e-9 * (1 + std::fabs(quartic(c.x0)))) << c.x0;
@@ -206,9 +206,9 @@ TEST(PolynomialInterpolation, ExactForPolynomialsUpToTheNumberOfPointsLessOne) {
 TEST(PolynomialInterpolation, ErrorEstimateIsTheDifferenceFromTheLowerDegreeThroughTheNearestPoints) {
   const std::vector<double> h{1.0, 0.25, 0.0625, 0.015625, 0.00390625};
   const std::vector<double> s{3.1, 2.7, 2.65, 2.641, 2.6405};
-  const auto [value, error] = RombergIntegral::polynomialInterpolation(h, s, 0.0);
+  const auto [value, error] = RombergIntegral::polynomialInterpolation(h, s, 0.0, kDropLines);
   const auto [cubic, unused] = RombergIntegral::polynomialInterpolation(
-      std::span<const double>(h).subspan(1), std::span<const double>(s).subspan(1), 0.0);
+      std::span<const double>(h).subspan(1), std::span<const double>(s).subspan(1), 0.0, kDropLines);
   EXPECT_NEAR(value - error, cubic, 1e-12);
   EXPECT_NE(error, 0.0);
 }
@@ -216,14 +216,16 @@ TEST(PolynomialInterpolation, ErrorEstimateIsTheDifferenceFromTheLowerDegreeThro
 TEST(PolynomialInterpolation, CoincidentAbscissaeWarnAndTooManyPointsAreRefused) {
   const std::vector<double> x{0.0, 1.0, 1.0, 2.0}, y{1.0, 2.0, 3.0, 4.0};
   {
-    console::Capture capture;
-    const auto [value, error] = RombergIntegral::polynomialInterpolation(x, y, 0.5);
+    testsupport::LineRecorder capture;
+    const auto [value, error] = RombergIntegral::polynomialInterpolation(x, y, 0.5, capture.sink());
     EXPECT_FALSE(std::isfinite(value));
-    EXPECT_EQ(capture.messages(), "Warning in Romberg integral: Failure in polint.\n");
+    EXPECT_EQ(capture.text(), "Warning in Romberg integral: Failure in polint.\n");
   }
   const std::vector<double> eleven(11, 1.0), ten(10, 1.0);
-  EXPECT_THROW(RombergIntegral::polynomialInterpolation(eleven, eleven, 0.0), std::invalid_argument);
-  EXPECT_THROW(RombergIntegral::polynomialInterpolation(std::vector<double>{}, std::vector<double>{}, 0.0),
+  EXPECT_THROW(RombergIntegral::polynomialInterpolation(eleven, eleven, 0.0, kDropLines),
                std::invalid_argument);
-  EXPECT_THROW(RombergIntegral::polynomialInterpolation(ten, eleven, 0.0), std::invalid_argument);
+  EXPECT_THROW(
+      RombergIntegral::polynomialInterpolation(std::vector<double>{}, std::vector<double>{}, 0.0, kDropLines),
+      std::invalid_argument);
+  EXPECT_THROW(RombergIntegral::polynomialInterpolation(ten, eleven, 0.0, kDropLines), std::invalid_argument);
 }
