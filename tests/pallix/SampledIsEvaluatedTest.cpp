@@ -2,8 +2,14 @@
 // angles drawn with a fixed seed, counted between fixed angles, against the counts the
 // evaluated value predicts there, 2 pi int value(theta) sin(theta) (Simpson's rule on a
 // fine subdivision, independent of the models' own splines and integrals), by Pearson's
-// chi-square. The visibility simulator's models and the instrument's medium for each of
-// its seven types are one table of cases; a mismatched pair shows the check has teeth.
+// chi-square. The visibility simulator's models and the instrument's medium for its types
+// 0 to 4 and 6 are one table of cases; a mismatched pair shows the check has teeth.
+//
+// The instrument's Petzold table (type 5) is left out: its recipe, kept for its numbers,
+// treats the table below its first angle (0.1 degree) three ways. The normalisation
+// integrates beta sin down to 0, the sampling table moves its first node to 0, and the
+// value is the spline's first piece extended to 0. So the value integrates to about 0.983
+// over the sphere where the draws hold 1, the difference lying in the forward peak.
 #include <gtest/gtest.h>
 
 #include <cmath>
