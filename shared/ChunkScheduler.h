@@ -16,8 +16,9 @@
 //
 // The calling thread takes no part in the tracing. While the team traces, it merges
 // the finished chunks in order, delivers the lines the team's threads wrote and watches
-// the stop request; `merge` is where a run reports progress. The team's threads run ahead of the merged chunks by at most a
-// fixed window, so memory does not grow with the number of chunks.
+// the stop request; `merge` is where a run reports progress. The team's threads run
+// ahead of the merged chunks by at most a fixed window, so memory does not grow with
+// the number of chunks.
 //
 // A stop request lets the chunks in progress finish (a photon loop ends its chunk at
 // its next look at the request, StopPoll.h), merges nothing more and raises
