@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <QPoint>
+#include <QRect>
 
 #include <vector>
 
@@ -14,8 +15,28 @@ class QPainter;
 
 namespace orvelui::graph {
 
+struct XAxis;
+
 // The plot rectangle, the x axis ticks with their "##.##" labels and the axis caption.
-void paintFrameAndXAxis(QPainter& painter, int w, int h, double fromX, double delX, int nX);
+void paintFrameAndXAxis(QPainter& painter, int w, int h, const XAxis& axis);
+
+// The y axis's caption, read upwards, centred on the plot's height left of the tick labels.
+void paintYAxisCaption(QPainter& painter, int h, const QString& text);
+
+// One entry of a graph's legend: a filled square (`square`), a dashed line (`dashed`) or
+// a solid line of `color`, and its words.
+struct LegendEntry {
+  enum class Sign { Square, Line, DashedLine };
+  Sign sign = Sign::Square;
+  QColor color;
+  QString text;
+};
+
+// The legend, framed on white, in the first corner of the plot (top right, bottom left,
+// top left, bottom right) where it covers none of `avoid` (marker centres); in the top
+// right when every corner covers one. Returns its rectangle (empty without entries).
+QRect paintLegend(QPainter& painter, int w, int h, const std::vector<LegendEntry>& entries,
+                  const std::vector<QPoint>& avoid);
 
 // Error bars (value +- error, with short caps) of a series in `color`, point j at x =
 // xs[j]; points whose error is 0 or not a number get none.

@@ -7,13 +7,46 @@
 
 namespace orvelui::graph {
 
-double unitX(int w, int nX) { return static_cast<double>(w - LEFT_MARGIN - RIGHT_MARGIN) / nX; }
+int XAxis::tickCount() const { return step > 0.0 ? static_cast<int>(std::floor(end / step + 1e-9)) : 0; }
 
-int distanceX(double r, double delX, int nX, int w) {
-  return LEFT_MARGIN + static_cast<int>(unitX(w, nX) * r / delX);
+XAxis xAxis(double fromX, double delX, int nX, double reach) {
+  XAxis axis;
+  double end = std::max(1, nX) * delX;
+  if (std::isfinite(reach) && reach * 1.04 > end) end = reach * 1.04;
+  if (!(fromX > 0.0) || !std::isfinite(fromX) || !(end > 0.0) || !std::isfinite(end)) {
+    axis.end = end > 0.0 && std::isfinite(end) ? end : 1.0;
+    axis.step = axis.end;
+    return axis;
+  }
+  // Steps of 1, 2, 4 or 5 times a power of ten ticks of fromX.
+  double step = fromX;
+  for (double decade = 1.0;; decade *= 10.0) {
+    bool found = false;
+    for (double factor : {1.0, 2.0, 4.0, 5.0}) {
+      step = factor * decade * fromX;
+      if (std::ceil(end / step - 1e-9) <= kMaxXTicks) {
+        found = true;
+        break;
+      }
+    }
+    if (found || decade > 1e12) break;
+  }
+  axis.step = step;
+  axis.end = std::ceil(end / step - 1e-9) * step;
+  return axis;
 }
 
-int tickX(int i, double fromX, double delX, int nX, int w) { return distanceX(i * fromX, delX, nX, w); }
+double unitX(const XAxis& axis, int w) {
+  return static_cast<double>(w - LEFT_MARGIN - RIGHT_MARGIN - X_INSET) / axis.end;
+}
+
+int distanceX(double r, const XAxis& axis, int w) {
+  double offset = unitX(axis, w) * r;
+  if (!std::isfinite(offset)) offset = 0.0;
+  return LEFT_MARGIN + X_INSET + static_cast<int>(std::clamp(offset, -1.0e6, 1.0e6));
+}
+
+int tickX(int i, const XAxis& axis, int w) { return distanceX(i * axis.step, axis, w); }
 
 int valueY(double v, double min, double unitY, int h) {
   if (std::isnan(v)) v = 0.0;

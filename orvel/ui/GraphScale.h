@@ -16,15 +16,37 @@ inline constexpr int FONT_WIDTH = 6;     // assumed width of one character
 inline constexpr int SQUARE = 6;         // side of a data marker
 inline constexpr int SQUARE1 = 2;        // side of a marker's centre dot
 
-// Width of one step along x: (w - 40 - 18) / nX.
-double unitX(int w, int nX);
+inline constexpr int X_INSET = 10;       // distance 0 from the plot's left edge
 
-// x of the distance r: 40 + trunc(unitX r / delX). A point lies at its sensor's distance
-// from the target, so sensor i >= 1 (at i delX) sits on tick i.
-int distanceX(double r, double delX, int nX, int w);
+// The x axis of a result graph: distance 0 lies X_INSET pixels right of the plot's left
+// edge, so that a sensor at the target stays clear of the y axis, and `end` at its right
+// edge; a tick, labelled, at every multiple of `step`.
+struct XAxis {
+  double end = 1.0;   // [optical depth] at the plot's right edge
+  double step = 1.0;  // between ticks [optical depth]
 
-// x of tick i (1-based): 40 + trunc(unitX i fromX / delX).
-int tickX(int i, double fromX, double delX, int nX, int w);
+  // Ticks 1 ... tickCount() lie at i step, the last at the right edge.
+  int tickCount() const;
+};
+
+// The most ticks an x axis has: their labels stay apart in a window of the initial width.
+inline constexpr int kMaxXTicks = 12;
+
+// The x axis of nX sensors delX apart with ticks at multiples of fromX: up to nX delX,
+// or further when `reach` (a distance the graph must show, such as a marked visibility
+// range) lies beyond, with a twenty-fifth of room past it. The step is 1, 2, 4 or 5 times
+// a power of ten times fromX, the smallest giving at most kMaxXTicks ticks; the end is a
+// whole number of steps. Ten sensors 0.5 apart: ticks at 0.5, 1, ... 5.
+XAxis xAxis(double fromX, double delX, int nX, double reach = 0.0);
+
+// Pixels per optical depth in a window w pixels wide: (w - 40 - 18 - X_INSET) / end.
+double unitX(const XAxis& axis, int w);
+
+// x of the distance r: 40 + X_INSET + trunc(unitX r).
+int distanceX(double r, const XAxis& axis, int w);
+
+// x of tick i (1-based), at the distance i step.
+int tickX(int i, const XAxis& axis, int w);
 
 // y of value v: h - 40 - trunc((v - min) unitY); a value that is not a number, or a
 // product that is not, lies at v = 0 (on the bottom edge when min is 0).

@@ -356,6 +356,7 @@ void Orvel::visualize() {
   vgf_->draw(distances, column(target && background, &orvel::ReportRow::cBack),
              column(target && reference, &orvel::ReportRow::cRef), spacing, spacing);
   vgf_->setContrastThreshold(run.contrastThreshold);
+  vgf_->setRangeMark(target && background ? rangeMarkOf(orvel::visibilityRange(results)) : std::nullopt);
 }
 
 void Orvel::save() {

@@ -38,6 +38,14 @@ void RadianceGraphFrame::draw(std::vector<double> distances, std::vector<Estimat
   markDrawn(std::move(distances), fromX, delX);
 }
 
+QString RadianceGraphFrame::caption() const {
+  // The colours of the series drawn; all three give the caption's full text.
+  QString text = QStringLiteral("Radiances ( target: black");
+  if (!series_[1].empty()) text += QStringLiteral(",   background : cyan");
+  if (!series_[2].empty()) text += QStringLiteral(",   reference : yellow");
+  return text + QStringLiteral(" )");
+}
+
 double RadianceGraphFrame::largestValue() const {
   double largest = -std::numeric_limits<double>::infinity();
   for (const auto& series : series_) {
@@ -78,8 +86,7 @@ void RadianceGraphFrame::paintGraph(QPainter& painter, int w, int h) const {
   }
 
   paintFrame(painter, w, h);
-  drawCaption(painter, w / 2 - 170, 44,
-              QStringLiteral("Radiances ( target: black,   background : cyan,   reference : yellow )"), w - 2);
+  drawCaption(painter, w / 2 - 170, 44, caption(), w - 2);
 
   const QColor colours[3] = {Qt::black, Qt::cyan, Qt::yellow};
   const QColor barColours[3] = {Qt::black, Qt::darkCyan, Qt::darkYellow};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 #include "orvel/ui/ResultGraphFrame.h"
@@ -8,7 +10,7 @@
 namespace orvelui {
 
 // "Radiances: target and background": the radiances of the target (black), background
-// (cyan) and reference (yellow) sensors at each sensor's distance from the target, on a
+// (cyan) and reference (yellow, with a reference disk) sensors at each sensor's distance from the target, on a
 // scale from 0 to 1.1 times the largest, with a y axis labelled in the radiances' unit
 // (W/m^2/nm/sr) and each point's standard error as an error bar. Shown at (452, 20).
 class RadianceGraphFrame : public ResultGraphFrame {
@@ -24,6 +26,10 @@ class RadianceGraphFrame : public ResultGraphFrame {
 
   const std::vector<Estimate>& series(int index) const { return series_[index]; }
   const std::vector<QPoint>& markers(int series) const { return markers_[series]; }
+
+  // "Radiances ( target: black,   background : cyan,   reference : yellow )", naming
+  // only the series drawn (no reference without a reference disk).
+  QString caption() const;
 
   // The largest value of the three series (each scanned over its whole length).
   double largestValue() const;

@@ -28,15 +28,23 @@ void ResultGraphFrame::markDrawn(std::vector<double> distances, double fromX, do
   update();
 }
 
+void ResultGraphFrame::setReach(double reach) {
+  reach_ = reach;
+  update();
+}
+
+graph::XAxis ResultGraphFrame::axis() const { return graph::xAxis(fromX_, delX_, pointCount(), reach_); }
+
 std::vector<int> ResultGraphFrame::pointXs(int w) const {
+  const graph::XAxis x = axis();
   std::vector<int> xs;
   xs.reserve(distances_.size());
-  for (double r : distances_) xs.push_back(graph::distanceX(r, delX_, pointCount(), w));
+  for (double r : distances_) xs.push_back(graph::distanceX(r, x, w));
   return xs;
 }
 
 void ResultGraphFrame::paintFrame(QPainter& painter, int w, int h) const {
-  graph::paintFrameAndXAxis(painter, w, h, fromX_, delX_, pointCount());
+  graph::paintFrameAndXAxis(painter, w, h, axis());
 }
 
 void ResultGraphFrame::paintEvent(QPaintEvent*) {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "orvel/ui/GraphScale.h"
+
 class QPainter;
 
 namespace orvelui {
@@ -15,7 +17,8 @@ class UserPrompts;
 
 // What the two result graph windows share: a plain top-level window of 400 x 300 client
 // pixels that draws its picture from its data, scaled to its current size, with one
-// point per sensor at the sensor's distance from the target, shows itself
+// point per sensor at the sensor's distance from the target (distance 0 a little right
+// of the y axis, so that the sensor nearest the target is not drawn on it), shows itself
 // at a fixed screen position, hides on its close box, and saves its picture as PNG or SVG
 // (right-click menu, or Ctrl+S) through the program's file chooser.
 class ResultGraphFrame : public QWidget {
@@ -29,6 +32,8 @@ class ResultGraphFrame : public QWidget {
 
   // Nothing is drawn until the first draw.
   bool isEmpty() const { return empty_; }
+  // The x axis of the data (GraphScale.h).
+  graph::XAxis axis() const;
 
   // The picture at the window's current size.
   QImage renderPicture() const;
@@ -51,6 +56,8 @@ class ResultGraphFrame : public QWidget {
   void markDrawn(std::vector<double> distances, double fromX, double delX);
 
   int pointCount() const { return static_cast<int>(distances_.size()); }
+  // A distance [optical depth] the x axis must reach (0: the sensors' own span).
+  void setReach(double reach);
   // x of every point in a window w pixels wide.
   std::vector<int> pointXs(int w) const;
   // The plot rectangle and the x axis.
@@ -70,6 +77,7 @@ class ResultGraphFrame : public QWidget {
   std::vector<double> distances_;
   double fromX_ = 0.0;
   double delX_ = 1.0;
+  double reach_ = 0.0;
 };
 
 }  // namespace orvelui

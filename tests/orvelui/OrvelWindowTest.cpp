@@ -30,6 +30,7 @@
 #include "orvel/SavedReport.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
+#include "orvel/engine/VisibilityRange.h"
 #include "orvel/ui/Debugging.h"
 #include "orvel/ui/GraphScale.h"
 #include "orvel/ui/MCdoneDialog.h"
@@ -414,8 +415,17 @@ TEST_F(MainWindow, VisualizationPlotsTheReportsTotalsAtTheReportsDistances) {
     const double contrastUnit = h - 88;
 
     // Each series against its report column; a left-out series has no point.
+    // The radiances on the sensors' own span; the contrasts' axis may reach further, to
+    // the visibility range it marks.
+    EXPECT_DOUBLE_EQ(rgf->axis().end, graph::xAxis(0.75, 0.75, 4).end);
+    const std::optional<RangeMark> range = rangeMarkOf(orvel::visibilityRange(*window.lastResults()));
+    ASSERT_EQ(vgf->rangeMark().has_value(), range.has_value());
+    if (range) {
+      EXPECT_EQ(vgf->rangeMark()->label, range->label);
+    }
     const auto check = [&](const std::vector<Estimate>& plotted, const std::vector<QPoint>& markers, bool shown,
-                           Estimate orvel::ReportRow::*column, double unitY, const char* what) {
+                           Estimate orvel::ReportRow::*column, double unitY, const char* what,
+                           const graph::XAxis& axis) {
       SCOPED_TRACE(what);
       if (!shown) {
         EXPECT_TRUE(plotted.empty());
@@ -429,18 +439,22 @@ TEST_F(MainWindow, VisualizationPlotsTheReportsTotalsAtTheReportsDistances) {
         EXPECT_EQ(plotted[i].value, reported.value) << i;
         EXPECT_EQ(plotted[i].error, reported.error) << i;
         EXPECT_GT(reported.error, 0.0) << i;
-        EXPECT_EQ(markers[i], QPoint(graph::distanceX(rows[i].distance, 0.75, 4, w),
+        EXPECT_EQ(markers[i], QPoint(graph::distanceX(rows[i].distance, axis, w),
                                      graph::valueY(reported.value, 0.0, unitY, h)))
             << i;
       }
     };
-    check(rgf->series(0), rgf->markers(0), true, &orvel::ReportRow::lTarget, radianceUnit, "L_target");
-    check(rgf->series(1), rgf->markers(1), c.background, &orvel::ReportRow::lBack, radianceUnit, "L_back");
-    check(rgf->series(2), rgf->markers(2), c.reference, &orvel::ReportRow::lRef, radianceUnit, "L_ref");
-    check(vgf->series1(), vgf->markers1(), c.background, &orvel::ReportRow::cBack, contrastUnit, "C_back");
-    check(vgf->series2(), vgf->markers2(), c.reference, &orvel::ReportRow::cRef, contrastUnit, "C_ref");
+    const graph::XAxis radianceAxis = rgf->axis();
+    const graph::XAxis contrastAxis = vgf->axis();
+    check(rgf->series(0), rgf->markers(0), true, &orvel::ReportRow::lTarget, radianceUnit, "L_target", radianceAxis);
+    check(rgf->series(1), rgf->markers(1), c.background, &orvel::ReportRow::lBack, radianceUnit, "L_back",
+          radianceAxis);
+    check(rgf->series(2), rgf->markers(2), c.reference, &orvel::ReportRow::lRef, radianceUnit, "L_ref", radianceAxis);
+    check(vgf->series1(), vgf->markers1(), c.background, &orvel::ReportRow::cBack, contrastUnit, "C_back",
+          contrastAxis);
+    check(vgf->series2(), vgf->markers2(), c.reference, &orvel::ReportRow::cRef, contrastUnit, "C_ref", contrastAxis);
     // Sensors 1 ... 3 sit on the ticks of their distances (0.75, 1.5, 2.25).
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(rgf->markers(0)[i].x(), graph::tickX(i, 0.75, 0.75, 4, w)) << i;
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(rgf->markers(0)[i].x(), graph::tickX(i, radianceAxis, w)) << i;
   }
 }
 

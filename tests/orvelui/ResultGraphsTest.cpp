@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "RecordingPrompts.h"
+#include "orvel/engine/VisibilityRange.h"
 #include "orvel/ui/GraphScale.h"
 #include "orvel/ui/RadianceGraphFrame.h"
 #include "orvel/ui/VisibilityGraphFrame.h"
+#include "shared/NumberText.h"
 
 namespace orvelui {
 namespace {
@@ -25,14 +27,46 @@ using namespace graph;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(GraphScale, TenSensorsHalfAnOpticalDepthApart) {
-  EXPECT_DOUBLE_EQ(unitX(400, 10), 34.2);
-  const int expected[] = {74, 108, 142, 176, 211, 245, 279, 313, 347, 382};
+  const XAxis axis = xAxis(0.5, 0.5, 10);
+  EXPECT_DOUBLE_EQ(axis.end, 5.0);
+  EXPECT_DOUBLE_EQ(axis.step, 0.5);
+  EXPECT_EQ(axis.tickCount(), 10);
+  EXPECT_DOUBLE_EQ(unitX(axis, 400), 66.4);
+  const int expected[] = {83, 116, 149, 182, 216, 249, 282, 315, 348, 382};
   for (int i = 1; i <= 10; ++i) {
-    EXPECT_EQ(tickX(i, 0.5, 0.5, 10, 400), expected[i - 1]) << "tick " << i;
+    EXPECT_EQ(tickX(i, axis, 400), expected[i - 1]) << "tick " << i;
     // A sensor at i spacings from the target sits on tick i.
-    EXPECT_EQ(distanceX(i * 0.5, 0.5, 10, 400), expected[i - 1]) << "sensor " << i;
+    EXPECT_EQ(distanceX(i * 0.5, axis, 400), expected[i - 1]) << "sensor " << i;
   }
-  EXPECT_EQ(distanceX(0.001, 0.5, 10, 400), 40);  // the first sensor, 1 mm from the target
+  // The first sensor, 1 mm from the target, clear of the y axis at x = 40.
+  EXPECT_EQ(distanceX(0.001, axis, 400), 50);
+}
+
+// The axis runs to the sensors' span, or past a distance it must reach, in at most
+// kMaxXTicks steps of 1, 2, 4 or 5 powers of ten of the tick unit, ending on a tick.
+TEST(GraphScale, TheXAxisReachesPastWhatItMustShow) {
+  const struct {
+    double fromX, delX;
+    int nX;
+    double reach;
+    double end, step;
+  } cases[] = {
+      {0.5, 0.5, 10, 0.0, 5.0, 0.5},     // the sensors' span
+      {0.5, 0.5, 10, 4.0, 5.0, 0.5},     // a range within it
+      {0.5, 0.5, 10, 12.4, 14.0, 2.0},   // 12.9 with room: 26 half steps, 13 whole ones, 7 of 2
+      {0.75, 0.75, 4, 0.0, 3.0, 0.75},
+      {0.5, 0.5, 30, 0.0, 16.0, 2.0},    // 30 sensors: 15 od in steps of 2
+      {0.1, 0.1, 10, 150.0, 160.0, 20.0},
+      {0.5, 0.5, 10, kNaN, 5.0, 0.5},    // nothing to reach
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reach);
+    const XAxis axis = xAxis(c.fromX, c.delX, c.nX, c.reach);
+    EXPECT_NEAR(axis.end, c.end, 1e-9);
+    EXPECT_NEAR(axis.step, c.step, 1e-9);
+    EXPECT_LE(axis.tickCount(), kMaxXTicks);
+    EXPECT_EQ(tickX(axis.tickCount(), axis, 400), 382) << "the last tick on the right edge";
+  }
 }
 
 TEST(GraphScale, ValuesMapUpwardsFromTheBottomEdge) {
@@ -129,7 +163,7 @@ TEST_F(GraphWindows, VisibilityMarkersSitOnTheirPixels) {
   back[3] = kNaN;  // both radiances zero
   visibility.draw(tenDistances(), estimates(back), estimates(std::vector<double>(10, 0.25)), 0.5, 0.5);
   const QImage picture = visibility.renderPicture();
-  const int xs[] = {40, 74, 108, 142, 176, 211, 245, 279, 313, 347};
+  const int xs[] = {50, 83, 116, 149, 182, 216, 249, 282, 315, 348};
   for (int j = 1; j < 10; ++j) {
     const int y = j == 3 ? 260 : 154;
     EXPECT_EQ(visibility.markers1()[j], QPoint(xs[j], y)) << j;
@@ -140,7 +174,7 @@ TEST_F(GraphWindows, VisibilityMarkersSitOnTheirPixels) {
     EXPECT_EQ(visibility.markers2()[j], QPoint(xs[j], 207)) << j;
     EXPECT_EQ(picture.pixel(xs[j] - 3, 204), qRgb(255, 255, 0)) << j;
   }
-  EXPECT_EQ(visibility.markers1()[0], QPoint(40, 154));
+  EXPECT_EQ(visibility.markers1()[0], QPoint(50, 154));
 }
 
 TEST_F(GraphWindows, ASeriesLeftOutDrawsNothing) {
@@ -183,11 +217,11 @@ TEST_F(GraphWindows, ADashedRedLineMarksTheContrastThreshold) {
 TEST_F(GraphWindows, ErrorBarsSpanTheStandardError) {
   visibility.draw({0.001, 0.5}, estimates({0.0, 0.5}, 0.1), {}, 0.5, 0.5);
   const QImage picture = visibility.renderPicture();
-  // 0.5 +- 0.1 spans y = 260 - 127 = 133 to 260 - 84 = 176 at x = 40 + trunc(171) = 211.
-  EXPECT_EQ(picture.pixel(211, 134), QColor(Qt::darkCyan).rgb());
-  EXPECT_EQ(picture.pixel(211, 175), QColor(Qt::darkCyan).rgb());
-  EXPECT_EQ(picture.pixel(214, 133), QColor(Qt::darkCyan).rgb());  // cap
-  EXPECT_EQ(picture.pixel(211, 130), qRgb(255, 255, 255));
+  // 0.5 +- 0.1 spans y = 260 - 127 = 133 to 260 - 84 = 176 at x = 50 + trunc(166) = 216.
+  EXPECT_EQ(picture.pixel(216, 134), QColor(Qt::darkCyan).rgb());
+  EXPECT_EQ(picture.pixel(216, 175), QColor(Qt::darkCyan).rgb());
+  EXPECT_EQ(picture.pixel(219, 133), QColor(Qt::darkCyan).rgb());  // cap
+  EXPECT_EQ(picture.pixel(216, 130), qRgb(255, 255, 255));
 }
 
 TEST_F(GraphWindows, RadianceScaleLeavesATenthAboveTheHighestMarker) {
@@ -195,8 +229,8 @@ TEST_F(GraphWindows, RadianceScaleLeavesATenthAboveTheHighestMarker) {
   EXPECT_DOUBLE_EQ(radiance.largestValue(), 4.0);
   (void)radiance.renderPicture();
   // unitY = 212 / 4.4: the value 4 sits at 260 - trunc(192.7) = 68.
-  EXPECT_EQ(radiance.markers(0)[0], QPoint(40, 68));
-  EXPECT_EQ(radiance.markers(0)[1], QPoint(40 + 171, 260 - static_cast<int>(2.0 * 212 / 4.4)));
+  EXPECT_EQ(radiance.markers(0)[0], QPoint(50, 68));
+  EXPECT_EQ(radiance.markers(0)[1], QPoint(50 + 166, 260 - static_cast<int>(2.0 * 212 / 4.4)));
   EXPECT_EQ(radiance.markers(2)[0].y(), 260);
 }
 
@@ -251,6 +285,116 @@ TEST_F(GraphWindows, SavesPngAndSvgWholeAndReportsFailures) {
   prompts.saveAnswers.clear();  // cancelled: nothing written, nothing said
   visibility.savePictureAs();
   EXPECT_EQ(prompts.warnings.size(), 1u);
+}
+
+// The range's mark: a red line at r* in a light red band of +- its error, the x axis
+// reaching past it; past the last sensor, a band from there to the right edge. draw
+// clears it.
+TEST_F(GraphWindows, TheVisibilityRangeIsMarkedAndTheAxisReachesIt) {
+  const QRgb red = qRgb(255, 0, 0);
+  const QRgb band = qRgb(255, 214, 214);
+  const auto column = [](const QImage& picture, int x, QRgb colour) {
+    int count = 0;
+    for (int y = 49; y < 260; ++y) count += picture.pixel(x, y) == colour ? 1 : 0;
+    return count;
+  };
+  visibility.draw(tenDistances(), estimates({0.9, 0.7, 0.5, 0.4, 0.3, 0.2, 0.15, 0.1, 0.08, 0.06}), {}, 0.5, 0.5);
+  visibility.setContrastThreshold(0.02);
+  visibility.setRangeMark(RangeMark{12.4, 0.3, false, QStringLiteral("range 12.4 ± 0.3 od")});
+  const XAxis axis = visibility.axis();
+  EXPECT_DOUBLE_EQ(axis.end, 14.0) << "past 12.4 + 0.3";
+  QImage picture = visibility.renderPicture();
+  const int x = distanceX(12.4, axis, 400);
+  EXPECT_GT(column(picture, x, red), 150) << "the line at r*, legend and grid aside";
+  EXPECT_GT(column(picture, distanceX(12.6, axis, 400), band), 150) << "inside the band";
+  EXPECT_EQ(column(picture, distanceX(12.9, axis, 400), band), 0) << "outside the band";
+  EXPECT_EQ(visibility.markers1()[9].x(), distanceX(4.5, axis, 400));
+
+  // Beyond the last sensor: no number, a band from the last sensor on.
+  visibility.setRangeMark(RangeMark{4.5, kNaN, true, QStringLiteral("range beyond 4.5 od")});
+  EXPECT_DOUBLE_EQ(visibility.axis().end, 5.0);
+  picture = visibility.renderPicture();
+  EXPECT_LT(column(picture, 370, red), 3) << "no line: the threshold's dash at most";
+  EXPECT_GT(column(picture, 370, band), 100);
+  EXPECT_EQ(column(picture, 300, band), 0);
+
+  visibility.draw(tenDistances(), estimates(std::vector<double>(10, 0.5)), {}, 0.5, 0.5);
+  EXPECT_FALSE(visibility.rangeMark().has_value());
+  EXPECT_DOUBLE_EQ(visibility.axis().end, 5.0);
+}
+
+// The legend names what is drawn, in a corner free of markers; the y axis is captioned.
+TEST_F(GraphWindows, TheLegendKeepsClearOfTheMarkersAndTheYAxisIsCaptioned) {
+  const struct {
+    const char* name;
+    std::vector<double> contrasts;
+    bool reference;
+    bool threshold;
+    bool mark;
+    int entries;
+  } cases[] = {
+      {"falling contrasts", {0.9, 0.7, 0.5, 0.3, 0.2, 0.1, 0.05, 0.03, 0.02, 0.01}, true, true, true, 4},
+      {"high everywhere", std::vector<double>(10, 0.95), false, true, false, 2},
+      {"the background alone", std::vector<double>(10, 0.1), false, false, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    visibility.draw(tenDistances(), estimates(c.contrasts),
+                    c.reference ? estimates(std::vector<double>(10, 0.2)) : std::vector<Estimate>{}, 0.5, 0.5);
+    visibility.setContrastThreshold(c.threshold ? 0.02 : kNaN);
+    if (c.mark) visibility.setRangeMark(RangeMark{4.2, 0.1, false, QStringLiteral("range 4.2 ± 0.1 od")});
+    const QImage picture = visibility.renderPicture();
+    const QRect legend = visibility.legendRect();
+    ASSERT_FALSE(legend.isEmpty());
+    EXPECT_GE(legend.height(), c.entries * 11) << "one line per entry";
+    EXPECT_LT(legend.height(), (c.entries + 1) * 16);
+    EXPECT_TRUE(QRect(40, 48, 343, 213).contains(legend)) << "inside the plot";
+    for (const auto* markers : {&visibility.markers1(), &visibility.markers2()})
+      for (const QPoint& p : *markers) EXPECT_FALSE(legend.adjusted(-3, -3, 3, 3).contains(p)) << p.x() << "," << p.y();
+    // "Contrast", read upwards, left of the tick labels (x < 15) at the plot's middle height.
+    int dark = 0;
+    for (int y = 120; y < 190; ++y)
+      for (int x = 0; x < 15; ++x) dark += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 40);
+  }
+}
+
+TEST_F(GraphWindows, TheRadianceCaptionNamesTheSeriesDrawn) {
+  const struct {
+    bool background, reference;
+    const char* caption;
+  } cases[] = {
+      {true, true, "Radiances ( target: black,   background : cyan,   reference : yellow )"},
+      {true, false, "Radiances ( target: black,   background : cyan )"},
+      {false, false, "Radiances ( target: black )"},
+  };
+  for (const auto& c : cases) {
+    radiance.draw({0.5, 1.0}, estimates({2.0, 1.0}), c.background ? estimates({1.0, 0.5}) : std::vector<Estimate>{},
+                  c.reference ? estimates({0.5, 0.2}) : std::vector<Estimate>{}, 0.5, 0.5);
+    EXPECT_EQ(radiance.caption().toStdString(), c.caption);
+  }
+}
+
+TEST(RangeMarks, FollowTheRunsVisibilityRange) {
+  orvel::VisibilityRange within;
+  within.determined = true;
+  within.threshold = 0.02;
+  within.opticalDepth = {8.4567, 0.4123};
+  const std::optional<RangeMark> mark = rangeMarkOf(within);
+  ASSERT_TRUE(mark.has_value());
+  EXPECT_EQ(mark->distance, 8.4567);
+  EXPECT_EQ(mark->error, 0.4123);
+  EXPECT_FALSE(mark->beyond);
+  EXPECT_EQ(mark->label, QStringLiteral("range ") +
+                             QString::fromStdString(numtext::formatEstimate(8.4567, 0.4123)) + QStringLiteral(" od"));
+
+  orvel::VisibilityRange extrapolated = within;
+  extrapolated.extrapolated = true;
+  EXPECT_TRUE(rangeMarkOf(extrapolated)->label.endsWith(QStringLiteral(" od, extrapolated")));
+
+  orvel::VisibilityRange undetermined;
+  undetermined.reason = "the reference array did not run";
+  EXPECT_FALSE(rangeMarkOf(undetermined).has_value());
 }
 
 }  // namespace
