@@ -63,7 +63,7 @@ struct Control {
   double startDiffuser = 2.0;      // first calibration diffuser distance [cm]
   double endDiffuser = 14.0;       // last calibration diffuser distance [cm]
   double intervalDiffuser = 0.5;   // step between diffuser distances [cm]
-  int betaRepetition = 10;         // parts into which a beta-only single run splits its photons
+  int betaRepetition = 10;         // parts into which the beta channel of a single run splits its photons
   double startw0 = 0.1;            // first w0 of a sweep
   double endw0 = 0.9;              // last w0 of a sweep
   double intervalw0 = 0.1;         // w0 step of a sweep

@@ -34,15 +34,11 @@ int calibrationProgress(std::int64_t i, std::int64_t n) {
 }
 
 SingleRunPlan planSingleRun(bool channelA, bool channelBeta, int betaRepetition, std::int64_t nphoton) {
+  // Each channel is cut as it is when it runs alone, whatever the other does: its chunks
+  // are its random streams, so its numbers depend on its own settings and the seed only.
   SingleRunPlan plan;
-  if (channelA && channelBeta) {
-    plan.a.chunks = kChunks / 2;
-    plan.beta.chunks = kChunks / 2;
-  } else if (channelA) {
-    plan.a.chunks = kChunks;
-  } else if (channelBeta) {
-    plan.beta.chunks = betaRepetition > 0 ? betaRepetition : 0;
-  }
+  if (channelA) plan.a.chunks = kChunks;
+  if (channelBeta) plan.beta.chunks = betaRepetition > 0 ? betaRepetition : 0;
   if (plan.a.chunks > 0) plan.a.photonsPerChunk = nphoton / plan.a.chunks;
   if (plan.beta.chunks > 0) plan.beta.photonsPerChunk = nphoton / plan.beta.chunks;
   return plan;

@@ -48,14 +48,18 @@ struct ChannelChunks {
   std::int64_t photonsPerChunk = 0;  // N / chunks
 };
 
-// The chunking of a single medium run: both channels 50 (kChunks / 2) chunks each, the
-// a channel alone 100 (kChunks), the beta channel alone `betaRepetition`.
+// The chunking of a single medium run: the a channel 100 (kChunks) chunks and the beta
+// channel `betaRepetition`, each whether the other channel runs or not. A chunk c of a
+// channel draws from the streams keyed {Single, channel, c} (ParallelTracing.h), so a
+// channel's numbers are those of the channel run alone with the same settings and seed.
+// (Both channels once had 50 chunks each, which gave the a channel other photons than
+// an a-only run and the beta channel 50 repetitions whatever betaRepetition said.)
 struct SingleRunPlan {
   ChannelChunks a;
   ChannelChunks beta;
 
   // Progress after a-chunk i (0-based), in proportion to the chunks of both channels,
-  // a first: i + 1 for 100 chunks, or 50 and 50.
+  // a first: i + 1 for the a channel alone.
   int aProgress(int i) const { return chunkProgress(i + 1, a.chunks + beta.chunks); }
   // Progress after beta-chunk i, following the a chunks when both channels run: the
   // integer part of (i + 1) x 100 / chunks for the beta channel alone.

@@ -91,7 +91,7 @@ std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settin
         return "No w0 value to sweep: the interval must be above 0 and the end no lower than the start by a "
                "whole interval.";
     } else {
-      if (settings.channelBeta && !settings.channelA && c.betaRepetition < 1)
+      if (settings.channelBeta && c.betaRepetition < 1)
         return "The number of beta repetitions must be at least 1.";
       const SingleRunPlan plan =
           planSingleRun(settings.channelA, settings.channelBeta, c.betaRepetition, c.Nphoton);

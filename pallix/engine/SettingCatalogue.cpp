@@ -34,7 +34,7 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"startDiffuser", "cm", "first calibration diffuser distance"},
       {"endDiffuser", "cm", "last calibration diffuser distance"},
       {"intervalDiffuser", "cm", "step between calibration diffuser distances"},
-      {"betaRepetition", "", "parts into which a beta-only run splits its photons"},
+      {"betaRepetition", "", "parts into which a run of the beta channel splits its photons (its repetitions)"},
       {"startw0", "", "first w0 of a sweep"},
       {"endw0", "", "last w0 of a sweep"},
       {"intervalw0", "", "w0 step of a sweep"},

@@ -74,7 +74,7 @@ TEST(RunPlanSingleRun, ChunksPerChannel) {
   };
   const Case cases[] = {
       {true, false, 10, 1000000, 100, 10000, 0, 0},  // a only: 100 chunks of 10000
-      {true, true, 10, 1000000, 50, 20000, 50, 20000},  // both: 50 each, repetitions ignored
+      {true, true, 10, 1000000, 100, 10000, 10, 100000},  // both: each as when alone
       {false, true, 10, 1000000, 0, 0, 10, 100000},  // beta only: betaRepetition
       {true, false, 10, 1234, 100, 12, 0, 0},        // N not divisible: integer division
       {false, true, 7, 1000, 0, 0, 7, 142},
@@ -101,10 +101,10 @@ TEST(RunPlanSingleRun, ProgressRisesToHundredOnTheLastChunk) {
   ASSERT_EQ(aOnly.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(aOnly[static_cast<std::size_t>(i)], i + 1);
 
-  // Both channels: 1..50 for the a chunks, then 51..100 for the beta chunks.
+  // Both channels: the 100 a chunks to 90, then the 10 beta repetitions to 100.
   const auto both = progressOf(planSingleRun(true, true, 10, 1000000));
-  ASSERT_EQ(both.size(), 100u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(both[static_cast<std::size_t>(i)], i + 1);
+  ASSERT_EQ(both.size(), 110u);
+  for (int i = 0; i < 110; ++i) EXPECT_EQ(both[static_cast<std::size_t>(i)], (i + 1) * 100 / 110);
 
   EXPECT_EQ(progressOf(planSingleRun(false, true, 10, 1000000)),
             (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -205,13 +206,17 @@ TEST(Runs, SingleRunProgressAndResultsPerChannel) {
     EXPECT_FALSE(r.beta.has_value());
   }
   {
-    // Both channels: 50 a chunks, then 50 beta repetitions; the mean is over all 50.
+    // Both channels: 100 a chunks, then betaRepetition (10) beta repetitions, the
+    // progress in proportion to the 110 chunks.
     Recorder rec;
     const auto r = performAs<SingleRunResult>(singleSettings(2000, true, true), rec);
-    EXPECT_EQ(rec.progress, oneTo(100));
+    ASSERT_EQ(rec.progress.size(), 110u);
+    EXPECT_TRUE(std::is_sorted(rec.progress.begin(), rec.progress.end()));
+    EXPECT_EQ(rec.progress[99], 90);
+    EXPECT_EQ(rec.progress.back(), 100);
     ASSERT_TRUE(r.a.has_value());
     ASSERT_TRUE(r.beta.has_value());
-    EXPECT_EQ(r.beta->repetitions.size(), 50u);
+    EXPECT_EQ(r.beta->repetitions.size(), 10u);
   }
   {
     Recorder rec;
@@ -223,6 +228,30 @@ TEST(Runs, SingleRunProgressAndResultsPerChannel) {
     ASSERT_TRUE(r.beta.has_value());
     EXPECT_EQ(r.beta->repetitions.size(), 4u);
   }
+}
+
+TEST(Runs, AChannelsNumbersDoNotDependOnWhichOtherChannelRan) {
+  // N not divisible by 100 nor by betaRepetition: the share per chunk is the channel's own.
+  const auto run = [](bool a, bool beta) {
+    Recorder rec;
+    RunSettings s = singleSettings(4321, a, beta);
+    s.control.betaRepetition = 7;
+    return performAs<SingleRunResult>(s, rec);
+  };
+  const SingleRunResult aOnly = run(true, false);
+  const SingleRunResult betaOnly = run(false, true);
+  const SingleRunResult both = run(true, true);
+  ASSERT_TRUE(aOnly.a && betaOnly.beta && both.a && both.beta);
+  // To the last bit.
+  EXPECT_EQ(both.a->E.value, aOnly.a->E.value);
+  EXPECT_EQ(both.a->E.error, aOnly.a->E.error);
+  EXPECT_EQ(both.a->K.value, aOnly.a->K.value);
+  EXPECT_EQ(both.a->K.error, aOnly.a->K.error);
+  EXPECT_EQ(both.a->captured, aOnly.a->captured);
+  EXPECT_EQ(both.beta->beta.value, betaOnly.beta->beta.value);
+  EXPECT_EQ(both.beta->beta.error, betaOnly.beta->beta.error);
+  EXPECT_EQ(both.beta->repetitions, betaOnly.beta->repetitions);
+  EXPECT_EQ(both.beta->captured, betaOnly.beta->captured);
 }
 
 TEST(Runs, BetaRunResultsHangTogether) {
@@ -388,11 +417,18 @@ TEST(Runs, AStopEndsEachModeAfterTheChunkThatAskedForIt) {
     int stopAt;
     std::vector<int> progress;
   };
+  // Both channels: 100 a chunks and 10 beta repetitions, the progress after chunk i of
+  // the 110 (i + 1) x 100 / 110, up to the first that reaches `stopAt`.
+  const auto bothUpTo = [](int stopAt) {
+    std::vector<int> progress;
+    for (int i = 1; progress.empty() || progress.back() < stopAt; ++i) progress.push_back(i * 100 / 110);
+    return progress;
+  };
   const Case cases[] = {
       {"k run", kSettings(2000), 30, oneTo(30)},
       {"calibration", calibrationSettings(500), 20, {4, 8, 12, 16, 20}},
-      {"single run in the beta repetitions", singleSettings(2000, true, true), 60, oneTo(60)},
-      {"single run in the a chunks", singleSettings(2000, true, true), 10, oneTo(10)},
+      {"single run in the beta repetitions", singleSettings(2000, true, true), 91, bothUpTo(91)},
+      {"single run in the a chunks", singleSettings(2000, true, true), 10, bothUpTo(10)},
       {"sweep", sweepSettings(300, true, false), 33, {11, 22, 33}},
   };
   for (const Case& c : cases) {

@@ -591,7 +591,8 @@ TEST_F(MainWindow, CancellingARunOfBothChannelsInTheBetaPartKeepsTheAResult) {
   ASSERT_TRUE(window.isRunning());
   EXPECT_TRUE(window.aField()->isEmpty()) << "emptied as the run starts";
   EXPECT_TRUE(window.betaField()->isEmpty());
-  QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= 51, 300000);  // a beta chunk done
+  // The 100 a chunks end at 90; the first of the 10 beta repetitions at 91.
+  QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= 91, 300000);  // a beta chunk done
   ASSERT_TRUE(window.isRunning());
   const QString aShown = window.aField()->text();
   EXPECT_FALSE(aShown.isEmpty()) << "the a result before the beta part";
