@@ -1,5 +1,6 @@
 #include "shared/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -67,13 +68,79 @@ std::string formatD(double value) { return format(value); }
 std::string formatI(long long value) { return std::to_string(value); }
 std::string formatB(bool value) { return value ? "true" : "false"; }
 
-std::string formatEstimate(double value, double error) {
-  double rounded = error;
-  if (std::isfinite(error) && error > 0.0) {
-    const double scale = std::pow(10.0, std::floor(std::log10(error)) - 1.0);
-    rounded = std::round(error / scale) * scale;
+namespace {
+
+// A standard error rounded to two significant digits: `count` x 10^`exponent`, count
+// from 10 to 99.
+struct RoundedError {
+  bool usable = false;  // the error is a finite number above 0
+  long long count = 0;
+  int exponent = 0;
+};
+
+RoundedError roundError(double error) {
+  RoundedError r;
+  if (!std::isfinite(error) || !(error > 0.0)) return r;
+  r.usable = true;
+  r.exponent = static_cast<int>(std::floor(std::log10(error))) - 1;
+  r.count = std::llround(error / std::pow(10.0, r.exponent));
+  if (r.count >= 100) {  // from 99.5 on it rounds up to the next decade
+    ++r.exponent;
+    r.count = std::llround(error / std::pow(10.0, r.exponent));
+  } else if (r.count < 10) {  // log10 just below a power of ten
+    --r.exponent;
+    r.count = std::llround(error / std::pow(10.0, r.exponent));
   }
-  return formatS(value) + " \u00b1 " + formatS(rounded);
+  return r;
+}
+
+// A value with more significant digits than this against its error keeps the D form.
+constexpr double kMostDigits = 1e15;
+
+// count x 10^exponent in plain notation, with exactly -exponent digits after the point
+// (none when exponent >= 0).
+std::string plainText(long long count, int exponent) {
+  std::string digits = std::to_string(count < 0 ? -count : count);
+  const std::string sign = count < 0 ? "-" : "";
+  if (exponent >= 0) return sign + digits + std::string(static_cast<size_t>(exponent), '0');
+  const size_t decimals = static_cast<size_t>(-exponent);
+  if (digits.size() <= decimals) digits.insert(0, decimals - digits.size() + 1, '0');
+  return sign + digits.substr(0, digits.size() - decimals) + "." + digits.substr(digits.size() - decimals);
+}
+
+// count x 10^exponent in the E form, every digit of count kept ("1.235E-3"; "0.0" for 0).
+std::string scientificText(long long count, int exponent) {
+  if (count == 0) return "0.0";
+  const std::string digits = std::to_string(count < 0 ? -count : count);
+  std::string out = count < 0 ? "-" : "";
+  out += digits[0];
+  out += '.';
+  out += digits.size() > 1 ? digits.substr(1) : "0";
+  return out + "E" + std::to_string(exponent + static_cast<int>(digits.size()) - 1);
+}
+
+// Plain notation when the larger of the two lies from 1e-3 up to below 1e7.
+bool plainFor(double value, double error) {
+  const double larger = std::isfinite(value) ? std::max(std::fabs(value), error) : error;
+  return larger >= 1e-3 && larger < 1e7;
+}
+
+}  // namespace
+
+std::string formatEstimateValue(double value, double error) {
+  const RoundedError e = roundError(error);
+  if (!e.usable || !std::isfinite(value)) return formatS(value);
+  const double scaled = value / std::pow(10.0, e.exponent);
+  if (!(std::fabs(scaled) < kMostDigits)) return formatD(value);
+  const long long count = std::llround(scaled);
+  return plainFor(value, error) ? plainText(count, e.exponent) : scientificText(count, e.exponent);
+}
+
+std::string formatEstimate(double value, double error) {
+  const RoundedError e = roundError(error);
+  std::string errorText = formatS(error);
+  if (e.usable) errorText = plainFor(value, error) ? plainText(e.count, e.exponent) : scientificText(e.count, e.exponent);
+  return formatEstimateValue(value, error) + " \u00b1 " + errorText;
 }
 
 WholeNumber parseWholeNumber(std::string_view text) {

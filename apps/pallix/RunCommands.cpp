@@ -384,7 +384,7 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
     bar.reset();
     settings.k = k.k.value;
     const std::string line = "no --k given: ran `pallix k` first (same settings and seed); using k = " +
-                             numtext::formatS(k.k.value) + " (standard error " + numtext::formatS(k.k.error) + ")";
+                             numtext::formatS(k.k.value) + " (" + numtext::formatEstimate(k.k.value, k.k.error) + ")";
     warnings.push_back(line);
     std::cerr << "pallix: " << line << std::endl;
     if (!(settings.k > 0.0))

@@ -74,7 +74,8 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
     if (empty > 0) lines.push_back(name + ": " + std::to_string(empty) + of + "caught nothing");
     if (uncertain > 0) {
       const std::string worstText =
-          std::isfinite(worst) ? "up to " + std::to_string(std::lround(100.0 * worst)) + " %" : "none told";
+          std::isfinite(worst) ? "up to " + std::to_string(std::lround(100.0 * worst)) + " %"
+                               : "the error could not be estimated";
       lines.push_back(name + ": " + std::to_string(uncertain) + of + "have a relative standard error above " +
                       std::to_string(std::lround(100.0 * kUnreliableRelativeError)) + " % (" + worstText +
                       " at r = " + numtext::formatS(reportDistance(results.control, worstSensor)) + " od)");

@@ -16,7 +16,7 @@ void flag(std::vector<std::string>& lines, const std::string& where, const char*
     return;
   }
   if (!isUnreliable(e)) return;
-  std::string line = where + name + " = " + numtext::formatS(e.value);
+  std::string line = where + name + " = " + numtext::formatEstimateValue(e.value, e.error);
   if (e.value == 0.0) {
     line += ": the detector caught nothing";
   } else if (std::isnan(e.relativeError())) {

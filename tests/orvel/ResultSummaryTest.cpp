@@ -46,5 +46,31 @@ TEST(ResultSummary, ValuesThatAreNotFiniteAreFlagged) {
   EXPECT_EQ(unreliableResults(results), std::vector<std::string>{});
 }
 
+// Uncertain sensors are named with the worst relative error, or in words when an error
+// could not be estimated; the summary writes each estimate to the digits its error
+// supports.
+TEST(ResultSummary, UncertainSensorsAndTheSummaryInPlainNumbers) {
+  VisibilityResults results;
+  results.control.NSensor = 2;
+  auto& target = results.sensors[static_cast<std::size_t>(SensorArrayId::kRadTarget)];
+  auto& background = results.sensors[static_cast<std::size_t>(SensorArrayId::kRadBackGround)];
+  target.resize(2);
+  background.resize(2);
+  target[0].total = {0.5123456, 0.0123};
+  target[1].total = {0.25, 0.1};
+  background[0].total = {0.4, 0.01};
+  background[1].total = {0.2, NAN};  // too few chunks for an error
+
+  const std::vector<std::string> warnings = unreliableResults(results);
+  EXPECT_TRUE(holds(warnings, "1 of 2 sensors have a relative standard error above 20 % (up to 40 % at r = "))
+      << warnings.front();
+  EXPECT_TRUE(holds(warnings, "1 of 2 sensors have a relative standard error above 20 % (the error could not be "
+                              "estimated at r = "))
+      << warnings.back();
+
+  const std::vector<std::string> summary = resultSummaryLines(results);
+  EXPECT_TRUE(holds(summary, "\t0.512 \u00b1 0.012\t0.400 \u00b1 0.010")) << summary[3];
+}
+
 }  // namespace
 }  // namespace orvel
