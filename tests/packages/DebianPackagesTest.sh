@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# lintian: no errors; the warnings it prints are the ones kept (README, "Debian packages").
+# lintian: no errors; the warnings it prints are the ones kept (docs/install.md, "Debian packages").
 lintian --fail-on error --tag-display-limit 0 "${debs[@]}" || fail "lintian reports errors"
 
 # The AppStream metainfo, as packed.
