@@ -1,6 +1,7 @@
 #pragma once
 // The file choosers of the running programs: Qt's file dialogs.
 
+#include <QFileDialog>
 #include <QString>
 
 #include <concepts>
@@ -21,8 +22,29 @@ QString saveFileDialog(QWidget* parent, const QString& title, const QString& dir
 QString withChosenSuffix(const QString& path, const QString& selectedFilter, const QString& presetName);
 // Qt's open-file dialog, starting in `directory`.
 QString openFileDialog(QWidget* parent, const QString& title, const QString& directory);
-// Qt's folder chooser, starting in `directory`.
+// A folder chooser starting in `directory` (FolderChooser): the folder chosen, or the
+// new folder whose name was typed; an empty string when cancelled.
 QString folderDialog(QWidget* parent, const QString& title, const QString& directory);
+
+// Qt's file dialog choosing a folder that may not exist yet: a folder picked in the list,
+// or a name typed in the name field, is the answer, whether such a folder exists or not
+// (the caller makes it). Qt's own folder chooser refuses a name it cannot find, and the
+// desktop's native ones may answer the folder shown in place of the name typed; this one
+// is Qt's widget dialog, the same on every desktop.
+class FolderChooser : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  FolderChooser(QWidget* parent, const QString& title, const QString& directory);
+  // The answer of the last accept (absolute), or an empty string.
+  QString chosen() const { return chosen_; }
+
+ public slots:
+  void accept() override;
+
+ private:
+  QString chosen_;
+};
 
 // A program's prompts interface (derived from FilePrompts) with its file choosers
 // answered by Qt's file dialogs; the program's running prompts add its message boxes.

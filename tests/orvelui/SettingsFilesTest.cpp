@@ -5,13 +5,17 @@
 // uses, one the window saves runs on the command line, and a window run saved as a
 // result folder is repeated table for table, byte for byte, by `orvel run --from-run`.
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +220,107 @@ TEST_F(SettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) 
   }
   EXPECT_TRUE(QFile::exists(QDir(saved).filePath("results.nc")));
   EXPECT_EQ(cli::readRunRecord(QDir(saved).filePath("run.json").toStdString(), "orvel", "run", {}).seed, kSeed);
+}
+
+// "Save result folder..." given a new folder's name: the folder is made and holds the
+// run's files, nothing lands in the working folder, and the message names the folder
+// (relative to the working folder inside it).
+TEST_F(SettingsFiles, AResultFolderGoesWhereTheChooserSaysAndTheMessageNamesIt) {
+  window.settings().Nphoton = 1000;
+  window.settings().NSensor = 2;
+  QSignalSpy ended(&window, &Orvel::runEnded);
+  window.runMonteCarlo();
+  ASSERT_TRUE(ended.wait(300000));
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  const struct {
+    QString answer;   // what the chooser answers
+    QString made;     // the folder that must hold the files
+    QString message;  // the message field after it
+  } cases[] = {
+      {QStringLiteral("run-1"), folder.filePath(QStringLiteral("run-1")), QStringLiteral("Results saved in run-1.")},
+      {folder.filePath(QStringLiteral("runs/run-2")), folder.filePath(QStringLiteral("runs/run-2")),
+       QStringLiteral("Results saved in runs/run-2.")},
+  };
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("runs")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.toStdString());
+    prompts.folderAnswers = {c.answer};
+    window.saveResultFolder();
+    EXPECT_TRUE(prompts.warnings.empty()) << prompts.warningTexts().join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(c.made).filePath(QStringLiteral("run.json"))));
+    EXPECT_EQ(window.message(), c.message);
+  }
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("run.json")))) << "nothing in the working folder";
+  QTemporaryDir elsewhere;
+  prompts.folderAnswers = {elsewhere.filePath(QStringLiteral("run-3"))};
+  window.saveResultFolder();
+  EXPECT_EQ(window.message(), QStringLiteral("Results saved in ") +
+                                  QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("run-3"))) +
+                                  QLatin1Char('.'));
+  ASSERT_TRUE(QDir::setCurrent(working));
+}
+
+// The folder chooser behind "Save result folder...": a folder picked or a new folder's
+// name typed is its answer (the one Qt offers refused a name it could not find, and a
+// desktop's own answered the folder shown in place of the name typed); nothing typed
+// answers the folder shown, a file's name is no answer, and a cancel answers nothing.
+TEST(FolderChooser, AnswersTheFolderPickedOrTheNewNameTyped) {
+  QTemporaryDir dir;
+  const QDir root(dir.path());
+  ASSERT_TRUE(root.mkdir(QStringLiteral("existing")));
+  QFile file(root.filePath(QStringLiteral("a-file")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const struct {
+    const char* typed;
+    bool accepted;
+    QString answer;
+  } cases[] = {
+      {"new-run", true, root.filePath(QStringLiteral("new-run"))},
+      {"existing", true, root.filePath(QStringLiteral("existing"))},
+      {"existing/inner", true, root.filePath(QStringLiteral("existing/inner"))},
+      {"", true, root.path()},
+      {"a-file", false, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sharedui::FolderChooser chooser(nullptr, QStringLiteral("Save  Result  Folder"), root.path());
+    chooser.show();
+    auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QString::fromUtf8(c.typed));
+    if (*c.typed != '\0') {
+      auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      ASSERT_NE(buttons, nullptr);
+      QPushButton* choose = buttons->button(QDialogButtonBox::Open);
+      EXPECT_TRUE(QTest::qWaitFor([choose] { return choose->isEnabled(); }, 5000)) << "for a name Qt finds no folder of";
+    }
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(chooser.result() == QDialog::Accepted, c.accepted);
+    EXPECT_EQ(chooser.chosen(), c.answer);
+  }
+
+  // Through the prompts' function, as the window programs call it: typed and accepted,
+  // then cancelled.
+  for (const bool cancel : {false, true}) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll, cancel] {
+      auto* chooser = qobject_cast<sharedui::FolderChooser*>(QApplication::activeModalWidget());
+      if (chooser == nullptr) return;
+      poll.stop();
+      if (cancel) {
+        chooser->reject();
+        return;
+      }
+      auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QTest::keyClicks(name, QStringLiteral("typed-run"));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start(20);
+    const QString answer = sharedui::folderDialog(nullptr, QStringLiteral("Save  Result  Folder"), root.path());
+    EXPECT_EQ(answer, cancel ? QString() : root.filePath(QStringLiteral("typed-run")));
+  }
 }
 
 // A name chosen under the save dialog's "*.txt" filter gets ".txt" ("Save": the report).
