@@ -212,29 +212,28 @@ void PallixWin32::buildMenus() {
     const char* text;
     const char* icon;  // nullptr: none
     QKeySequence key;
-    const char* shownKey;  // an accelerator shown beside the item but bound elsewhere
     void (PallixWin32::*slot)();
   };
-  // Three items show Ctrl+O; the key reaches the first of them, the phase function dialog.
+  // Each accelerator opens the item it is shown on: Ctrl+P the phase function dialog,
+  // Ctrl+Shift+A and Ctrl+Shift+B the sensor editors (Ctrl+A stays select-all in the k
+  // field), Ctrl+O "Open settings...".
   const ItemEntry process[] = {
-      {Item::Environment, "&Environment  Setting", "images/setting.gif", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr,
+      {Item::Environment, "&Environment  Setting", "images/setting.gif", QKeySequence(Qt::CTRL | Qt::Key_N),
        &PallixWin32::showEnvironment},
       {Item::PhaseFunction, "&Phase  Function  Setting", "images/phaseFunction.gif",
-       QKeySequence(Qt::CTRL | Qt::Key_O), nullptr, &PallixWin32::showPhaseFunction},
-      {Item::ASensor, "&a - Sensor Setting", "images/aSensor.gif", QKeySequence(), "Ctrl+O",
+       QKeySequence(Qt::CTRL | Qt::Key_P), &PallixWin32::showPhaseFunction},
+      {Item::ASensor, "&a - Sensor Setting", "images/aSensor.gif", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
        &PallixWin32::showASensor},
-      {Item::BetaSensor, "&beta - Sensor Setting", "images/betaSensor.gif", QKeySequence(), "Ctrl+O",
-       &PallixWin32::showBetaSensor},
-      {Item::Run, "&RUN", "images/run.gif", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, &PallixWin32::runMonteCarlo},
-      {Item::BatchSetting, "batch run setting", nullptr, QKeySequence(), nullptr, &PallixWin32::showBatchSetting},
-      {Item::EstimateK, "estimate k (no medium)", nullptr, QKeySequence(), nullptr, &PallixWin32::estimateK},
-      {Item::BetaCalibration, "Beta calibration (Large diffuser)", nullptr, QKeySequence(), nullptr,
+      {Item::BetaSensor, "&beta - Sensor Setting", "images/betaSensor.gif",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), &PallixWin32::showBetaSensor},
+      {Item::Run, "&RUN", "images/run.gif", QKeySequence(Qt::CTRL | Qt::Key_S), &PallixWin32::runMonteCarlo},
+      {Item::BatchSetting, "batch run setting", nullptr, QKeySequence(), &PallixWin32::showBatchSetting},
+      {Item::EstimateK, "estimate k (no medium)", nullptr, QKeySequence(), &PallixWin32::estimateK},
+      {Item::BetaCalibration, "Beta calibration (Large diffuser)", nullptr, QKeySequence(),
        &PallixWin32::calibrateBeta},
   };
   const auto add = [this](QMenu* menu, const ItemEntry& entry) {
-    QString text = QString::fromUtf8(entry.text);
-    if (entry.shownKey != nullptr) text += QLatin1Char('\t') + QString::fromUtf8(entry.shownKey);
-    QAction* action = menu->addAction(text);
+    QAction* action = menu->addAction(QString::fromUtf8(entry.text));
     if (entry.icon != nullptr) action->setIcon(picture(entry.icon));
     action->setShortcut(entry.key);
     connect(action, &QAction::triggered, this, entry.slot);
@@ -242,16 +241,16 @@ void PallixWin32::buildMenus() {
   };
   for (const ItemEntry& entry : process) add(processMenu_, entry);
   processMenu_->addSeparator();
-  add(processMenu_, {Item::SweepPlot, "batch run result plot", nullptr, QKeySequence(), nullptr,
+  add(processMenu_, {Item::SweepPlot, "batch run result plot", nullptr, QKeySequence(),
                      &PallixWin32::showSweepPlot});
   menuItem(Item::SweepPlot)->setEnabled(false);
   menuItem(Item::SweepPlot)->setToolTip(QStringLiteral("K and beta of the last completed batch run against w0"));
   processMenu_->addSeparator();
-  add(processMenu_, {Item::OpenSettings, "Open settings...", nullptr, QKeySequence(), nullptr,
+  add(processMenu_, {Item::OpenSettings, "Open settings...", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O),
                      &PallixWin32::openSettings});
-  add(processMenu_, {Item::SaveSettings, "Save settings...", nullptr, QKeySequence(), nullptr,
+  add(processMenu_, {Item::SaveSettings, "Save settings...", nullptr, QKeySequence(),
                      &PallixWin32::saveSettings});
-  add(processMenu_, {Item::SaveResultFolder, "Save result folder...", nullptr, QKeySequence(), nullptr,
+  add(processMenu_, {Item::SaveResultFolder, "Save result folder...", nullptr, QKeySequence(),
                      &PallixWin32::saveResultFolder});
   menuItem(Item::OpenSettings)->setToolTip(QStringLiteral("Read a settings file as `pallix --settings` reads it"));
   menuItem(Item::SaveSettings)->setToolTip(QStringLiteral("Write the settings as `pallix --write-settings` does"));
@@ -259,7 +258,7 @@ void PallixWin32::buildMenus() {
       ->setToolTip(QStringLiteral("Write the last run's tables and run.json as `pallix --out` does"));
 
   exitMenu_ = menuBar()->addMenu(QStringLiteral("&Exit"));
-  add(exitMenu_, {Item::Exit, "E&xit", "images/quit.gif", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
+  add(exitMenu_, {Item::Exit, "E&xit", "images/quit.gif", QKeySequence(Qt::CTRL | Qt::Key_X),
                   &PallixWin32::exitProgram});
 }
 

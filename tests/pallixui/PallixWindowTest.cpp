@@ -222,17 +222,16 @@ TEST_F(MainWindow, MenusWithTheirItemsPicturesMnemonicsAndAccelerators) {
     Item item;
     const char* text;  // with the mnemonic mark
     bool icon;
-    QKeySequence key;    // the bound accelerator
-    const char* shown;   // an accelerator shown but bound to another item
+    QKeySequence key;  // the accelerator, bound to this item alone
   } items[] = {
-      {Item::Environment, "&Environment  Setting", true, QKeySequence(Qt::CTRL | Qt::Key_N), nullptr},
-      {Item::PhaseFunction, "&Phase  Function  Setting", true, QKeySequence(Qt::CTRL | Qt::Key_O), nullptr},
-      {Item::ASensor, "&a - Sensor Setting", true, QKeySequence(), "Ctrl+O"},
-      {Item::BetaSensor, "&beta - Sensor Setting", true, QKeySequence(), "Ctrl+O"},
-      {Item::Run, "&RUN", true, QKeySequence(Qt::CTRL | Qt::Key_S), nullptr},
-      {Item::BatchSetting, "batch run setting", false, QKeySequence(), nullptr},
-      {Item::EstimateK, "estimate k (no medium)", false, QKeySequence(), nullptr},
-      {Item::BetaCalibration, "Beta calibration (Large diffuser)", false, QKeySequence(), nullptr},
+      {Item::Environment, "&Environment  Setting", true, QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {Item::PhaseFunction, "&Phase  Function  Setting", true, QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {Item::ASensor, "&a - Sensor Setting", true, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+      {Item::BetaSensor, "&beta - Sensor Setting", true, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+      {Item::Run, "&RUN", true, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {Item::BatchSetting, "batch run setting", false, QKeySequence()},
+      {Item::EstimateK, "estimate k (no medium)", false, QKeySequence()},
+      {Item::BetaCalibration, "Beta calibration (Large diffuser)", false, QKeySequence()},
   };
   const QList<QAction*> process = window.processMenu()->actions();
   ASSERT_GE(process.size(), 9);
@@ -241,8 +240,7 @@ TEST_F(MainWindow, MenusWithTheirItemsPicturesMnemonicsAndAccelerators) {
     SCOPED_TRACE(expected.text);
     QAction* action = window.menuItem(expected.item);
     EXPECT_EQ(process[i], action) << "in this order";
-    EXPECT_EQ(action->text().section(QLatin1Char('\t'), 0, 0), QString::fromUtf8(expected.text));
-    EXPECT_EQ(action->text().section(QLatin1Char('\t'), 1), QString::fromUtf8(expected.shown ? expected.shown : ""));
+    EXPECT_EQ(action->text(), QString::fromUtf8(expected.text));
     EXPECT_EQ(!action->icon().isNull(), expected.icon);
     EXPECT_EQ(action->shortcut(), expected.key);
   }
@@ -273,13 +271,17 @@ TEST_F(MainWindow, ToolbarMenusAndKeysOpenTheirWindows) {
        true},
       {"Phase function button", [this] { click(Tool::PhaseFunction); }, window.phaseFunctionDialog(), true},
       {"Phase function item", [this] { trigger(Item::PhaseFunction); }, window.phaseFunctionDialog(), true},
-      {"Ctrl+O", [this] { QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier); }, window.phaseFunctionDialog(),
+      {"Ctrl+P", [this] { QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier); }, window.phaseFunctionDialog(),
        true},
       {"a-sensor button", [this] { click(Tool::ASensor); }, window.aSensorEditor(), false},
       {"a-sensor item", [this] { trigger(Item::ASensor); }, window.aSensorEditor(), false},
       {"Alt+A", [this] { QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier); }, window.aSensorEditor(), false},
+      {"Ctrl+Shift+A", [this] { QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); },
+       window.aSensorEditor(), false},
       {"beta-sensor button", [this] { click(Tool::BetaSensor); }, window.betaSensorEditor(), false},
       {"beta-sensor item", [this] { trigger(Item::BetaSensor); }, window.betaSensorEditor(), false},
+      {"Ctrl+Shift+B", [this] { QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); },
+       window.betaSensorEditor(), false},
       {"batch run setting", [this] { trigger(Item::BatchSetting); }, window.batchDialog(), false},
   };
   for (const auto& c : cases) {
@@ -292,6 +294,16 @@ TEST_F(MainWindow, ToolbarMenusAndKeysOpenTheirWindows) {
     c.shown->hide();
   }
   EXPECT_TRUE(prompts.messages.empty());
+  // Ctrl+O opens "Open settings...", the file chooser (cancelled here).
+  window.activateWindow();
+  QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(prompts.openRequests.size(), 1u);
+  // No key is bound twice.
+  std::vector<QKeySequence> keys;
+  for (QAction* action : window.findChildren<QAction*>())
+    if (!action->shortcut().isEmpty()) keys.push_back(action->shortcut());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    for (std::size_t j = i + 1; j < keys.size(); ++j) EXPECT_NE(keys[i], keys[j]) << keys[i].toString().toStdString();
 }
 
 // Each run command's checks: what it shows, and that no run starts when it refuses.
