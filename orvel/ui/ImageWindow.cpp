@@ -10,6 +10,12 @@
 #include <QVBoxLayout>
 
 #include <random>
+#include <string>
+#include <vector>
+
+#include "common/RunProgress.h"
+#include "orvel/engine/ImageDistances.h"
+#include "shared/NumberText.h"
 
 #include "orvel/ui/ImageRunController.h"
 #include "orvel/ui/ImageStrip.h"
@@ -17,6 +23,22 @@
 #include "shared/ui/PictureSaving.h"
 
 namespace orvelui {
+
+namespace {
+
+QString estimateText(const Estimate& e) { return QString::fromStdString(numtext::formatEstimate(e.value, e.error)); }
+
+// "1, 2 and 4 od".
+QString distancesText(const std::vector<double>& distances) {
+  QString text;
+  for (std::size_t i = 0; i < distances.size(); ++i) {
+    if (i > 0) text += i + 1 == distances.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+    text += QString::fromStdString(numtext::formatD(distances[i]));
+  }
+  return text + QStringLiteral(" od");
+}
+
+}  // namespace
 
 ImageWindow::ImageWindow(QWidget* parent, const orvel::Control& control, UserPrompts& prompts)
     : QWidget(parent, Qt::Window), control_(control), prompts_(prompts) {
@@ -35,6 +57,11 @@ ImageWindow::ImageWindow(QWidget* parent, const orvel::Control& control, UserPro
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("imageStatus"));
   status_->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+  plan_ = new QLabel(this);
+  plan_->setObjectName(QStringLiteral("imagePlan"));
+  result_ = new QLabel(this);
+  result_->setObjectName(QStringLiteral("imageResult"));
+  result_->setWordWrap(true);
   strip_ = new ImageStrip(this);
   strip_->setObjectName(QStringLiteral("imageStrip"));
   hover_ = new QLabel(this);
@@ -46,7 +73,9 @@ ImageWindow::ImageWindow(QWidget* parent, const orvel::Control& control, UserPro
   controls->addWidget(status_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
+  layout->addWidget(plan_);
   layout->addWidget(strip_, 1);
+  layout->addWidget(result_);
   layout->addWidget(hover_);
 
   runner_ = new ImageRunController(this);
@@ -61,6 +90,7 @@ ImageWindow::ImageWindow(QWidget* parent, const orvel::Control& control, UserPro
   connect(stopButton_, &QToolButton::clicked, this, &ImageWindow::stopRun);
   connect(strip_, &ImageStrip::hovered, hover_, &QLabel::setText);
   sharedui::offerPictureSaving(this, [this] { savePictureAs(); });
+  showPlan();
 }
 
 ImageWindow::~ImageWindow() = default;  // the controller, a child, stops and joins its run
@@ -77,10 +107,31 @@ void ImageWindow::setRunning(bool running) {
   stopButton_->setEnabled(running);
 }
 
+void ImageWindow::showPlan() {
+  if (const auto refusal = orvel::imageDistancesRefusal(control_.imageDistances)) {
+    plan_->setText(QString::fromStdString(*refusal));
+    return;
+  }
+  plan_->setText(QStringLiteral("%1 x %1 pixels over %2 degrees, %3 photons per pixel, at %4")
+                     .arg(control_.imagePixels)
+                     .arg(QString::fromStdString(numtext::formatD(control_.imageFieldOfView)))
+                     .arg(control_.imagePhotons)
+                     .arg(distancesText(orvel::parseImageDistances(control_.imageDistances))));
+}
+
+bool ImageWindow::event(QEvent* event) {
+  if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !runner_->isRunning()) showPlan();
+  return QWidget::event(event);
+}
+
 void ImageWindow::runImage() {
   if (runner_->isRunning()) return;
-  if (!runner_->start(control_, seeds_())) return;
+  showPlan();
+  const std::uint64_t seed = seeds_();
+  if (!runner_->start(control_, seed)) return;
+  started_ = std::chrono::steady_clock::now();
   status_->setText(QStringLiteral("Computing...   Please wait."));
+  result_->setText(QStringLiteral("seed %1").arg(seed));
   setRunning(true);
 }
 
@@ -91,11 +142,24 @@ void ImageWindow::stopRun() {
 }
 
 void ImageWindow::onProgress(qint64 done, qint64 total) {
-  if (total > 0) status_->setText(QStringLiteral("Computing...   %1 %").arg(done * 100 / total));
+  if (total <= 0) return;
+  // The percentage done and the time left as the command line's bar gives them.
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  status_->setText(QStringLiteral("Computing...   ") +
+                   QString::fromStdString(cli::RunProgress::statusText(done, total, elapsed)));
 }
 
 void ImageWindow::onFinished(const orvel::ImageResults& results) {
   strip_->setResults(results);
+  QString text = QStringLiteral("seed %1   contrast of the centre against the edge:").arg(results.seed);
+  for (std::size_t i = 0; i < results.frames.size(); ++i) {
+    const orvel::ImageFrame& frame = results.frames[i];
+    text += (i > 0 ? QStringLiteral(",  ") : QStringLiteral("  ")) +
+            QString::fromStdString(numtext::formatD(frame.distance)) + QStringLiteral(" od ") +
+            estimateText(orvel::centreEdgeContrast(frame, results.pixels));
+  }
+  shownResult_ = text;
+  result_->setText(text);
   status_->setText(QStringLiteral("Computing done in %1 sec.").arg(results.elapsedSeconds));
   setRunning(false);
   emit runEnded();
@@ -103,12 +167,14 @@ void ImageWindow::onFinished(const orvel::ImageResults& results) {
 
 void ImageWindow::onStopped() {
   status_->setText(QStringLiteral("Computing stopped.   The previous images are kept."));
+  result_->setText(shownResult_);
   setRunning(false);
   emit runEnded();
 }
 
 void ImageWindow::onFailed(const QString& reason) {
   status_->setText(QStringLiteral("The image run failed: %1").arg(reason));
+  result_->setText(shownResult_);
   setRunning(false);
   emit runEnded();
 }

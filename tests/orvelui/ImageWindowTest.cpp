@@ -17,9 +17,11 @@
 #include <chrono>
 
 #include "RecordingPrompts.h"
+#include "orvel/engine/ImageResults.h"
 #include "orvel/ui/ImageStrip.h"
 #include "orvel/ui/ImageWindow.h"
 #include "orvel/ui/Orvel.h"
+#include "shared/NumberText.h"
 #include "uisupport/RecordedOutside.h"
 #include "uisupport/WindowDriving.h"
 
@@ -54,11 +56,26 @@ TEST_F(ImageWindowTest, RunsShowsTheStripAndTellsAPixelsValue) {
   window.show();
   ImageWindow* image = open();
   ASSERT_TRUE(image->isVisible());
+  // What it will run, before it runs.
+  EXPECT_EQ(image->planLabel()->text(),
+            QStringLiteral("11 x 11 pixels over 110.0 degrees, 150 photons per pixel, at 1.0, 2.0 and 4.0 od"));
   QSignalSpy ended(image, &ImageWindow::runEnded);
   QTest::mouseClick(image->runButton(), Qt::LeftButton);
   EXPECT_TRUE(image->stopControl()->isVisible());
+  EXPECT_EQ(image->resultLabel()->text(), QStringLiteral("seed 3"));
   ASSERT_TRUE(ended.wait(120000));
   EXPECT_TRUE(image->status().startsWith(QStringLiteral("Computing done in "))) << image->status().toStdString();
+  // The seed and each distance's contrast of the centre against the edge, as `orvel
+  // image` prints them.
+  const orvel::ImageResults& results = *image->strip()->results();
+  QString expected = QStringLiteral("seed 3   contrast of the centre against the edge:");
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Estimate c = orvel::centreEdgeContrast(results.frames[i], results.pixels);
+    expected += (i > 0 ? QStringLiteral(",  ") : QStringLiteral("  ")) +
+                QString::fromStdString(numtext::formatD(results.frames[i].distance)) + QStringLiteral(" od ") +
+                QString::fromStdString(numtext::formatEstimate(c.value, c.error));
+  }
+  EXPECT_EQ(image->resultLabel()->text(), expected);
   EXPECT_FALSE(image->stopControl()->isVisible());
   ImageStrip* strip = image->strip();
   ASSERT_FALSE(strip->isEmpty());
@@ -110,7 +127,13 @@ TEST_F(ImageWindowTest, StopsALongRunPromptlyKeepingTheImagesShown) {
   ASSERT_TRUE(ended.wait(120000));
   const std::vector<double> shown = image->strip()->results()->frames[0].value;
 
+  const QString shownResult = image->resultLabel()->text();
   window.settings().imagePhotons = 50'000'000;  // hours
+  // The plan follows the settings in force when the window is shown again.
+  image->hide();
+  image->show();
+  EXPECT_TRUE(image->planLabel()->text().contains(QStringLiteral(", 50000000 photons per pixel, ")))
+      << image->planLabel()->text().toStdString();
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "stop control");
     image->runImage();
@@ -124,6 +147,7 @@ TEST_F(ImageWindowTest, StopsALongRunPromptlyKeepingTheImagesShown) {
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 3.0);
     EXPECT_EQ(image->status(), QStringLiteral("Computing stopped.   The previous images are kept."));
+    EXPECT_EQ(image->resultLabel()->text(), shownResult) << "that of the images kept";
     EXPECT_EQ(image->strip()->results()->frames[0].value, shown);
     EXPECT_TRUE(image->runButton()->isEnabled());
     EXPECT_FALSE(image->isRunning());
