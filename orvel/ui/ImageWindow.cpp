@@ -61,7 +61,13 @@ ImageWindow::ImageWindow(QWidget* parent, const orvel::Control& control, UserPro
   plan_->setObjectName(QStringLiteral("imagePlan"));
   result_ = new QLabel(this);
   result_->setObjectName(QStringLiteral("imageResult"));
+  // Lines of fixed heights, which never resize the strip: the plan one line, the result
+  // two (a text longer than that is cut).
+  plan_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  result_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   result_->setWordWrap(true);
+  result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  result_->setFixedHeight(2 * result_->fontMetrics().lineSpacing() + 2);
   strip_ = new ImageStrip(this);
   strip_->setObjectName(QStringLiteral("imageStrip"));
   hover_ = new QLabel(this);

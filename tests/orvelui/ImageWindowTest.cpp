@@ -83,8 +83,10 @@ TEST_F(ImageWindowTest, RunsShowsTheStripAndTellsAPixelsValue) {
 
   // The middle of the last tile: the disk at 4 od, its middle pixel (5, 5).
   const QRect tile = strip->tileRect(2, strip->width(), strip->height());
-  QTest::mouseMove(strip, tile.center());
-  QTRY_VERIFY(image->hoverLabel()->text().startsWith(QStringLiteral("r = 4.0 od, pixel (5, 5): ")));
+  QTest::mouseMove(strip, QPoint(tile.left() + tile.width() / 2, tile.top() + tile.height() / 2));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [image] { return image->hoverLabel()->text().startsWith(QStringLiteral("r = 4.0 od, pixel (5, 5): ")); }, 5000))
+      << image->hoverLabel()->text().toStdString();
   EXPECT_TRUE(image->hoverLabel()->text().contains(QStringLiteral(" \u00b1 ")));
   EXPECT_TRUE(strip->hoverText(QPoint(1, 1)).isEmpty());  // the margin
 
@@ -137,7 +139,8 @@ TEST_F(ImageWindowTest, StopsALongRunPromptlyKeepingTheImagesShown) {
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "stop control");
     image->runImage();
-    QTRY_VERIFY_WITH_TIMEOUT(image->status().contains(QStringLiteral(" %")), 30000);  // built, tracing
+    ASSERT_TRUE(QTest::qWaitFor([image] { return image->status().contains(QStringLiteral(" %")); }, 30000))
+        << "built, tracing";
     const auto asked = std::chrono::steady_clock::now();
     if (escape) {
       QTest::keyClick(image, Qt::Key_Escape);

@@ -35,6 +35,7 @@
 #include "shared/ui/FileDialogPrompts.h"
 #include "uisupport/FileText.h"
 #include "uisupport/RecordedOutside.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {
@@ -296,6 +297,8 @@ TEST(FolderChooser, AnswersTheFolderPickedOrTheNewNameTyped) {
       QPushButton* choose = buttons->button(QDialogButtonBox::Open);
       EXPECT_TRUE(QTest::qWaitFor([choose] { return choose->isEnabled(); }, 5000)) << "for a name Qt finds no folder of";
     }
+    if (QString::fromUtf8(c.typed) == QStringLiteral("new-run"))
+      uisupport::driving::saveScreenshot(chooser, QStringLiteral("folder_chooser_new_name"));
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(chooser.result() == QDialog::Accepted, c.accepted);
     EXPECT_EQ(chooser.chosen(), c.answer);
