@@ -2,6 +2,7 @@
 // values, the painted markers and error bars, the radiance window's y axis, and saving
 // the pictures.
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -344,6 +345,9 @@ TEST_F(GraphWindows, TheLegendKeepsClearOfTheMarkersAndTheYAxisIsCaptioned) {
     visibility.setContrastThreshold(c.threshold ? 0.02 : kNaN);
     if (c.mark) visibility.setRangeMark(RangeMark{4.2, 0.1, false, QStringLiteral("range 4.2 ± 0.1 od")});
     const QImage picture = visibility.renderPicture();
+    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
+    const QString name = QStringLiteral("visibility-legend-%1.png").arg(&c - cases);
+    picture.save(QDir(QStringLiteral(SUITE_SCREENSHOT_DIR)).filePath(name));
     const QRect legend = visibility.legendRect();
     ASSERT_FALSE(legend.isEmpty());
     EXPECT_GE(legend.height(), c.entries * 11) << "one line per entry";
