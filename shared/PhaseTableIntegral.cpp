@@ -5,6 +5,8 @@
 #include <numbers>
 #include <utility>
 
+#include "shared/VarnoMathLib.h"
+
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }  // namespace
@@ -47,4 +49,26 @@ std::vector<double> cumulativePhaseTable(std::span<const double> angles, std::sp
   if (trapezoidLimit == 0) P[0] = integral.integrate(0.0, angles[0]);
   for (std::size_t i = trapezoidLimit + 1; i < n; ++i) P[i] = integral.piece(angles[i - 1], angles[i]) + P[i - 1];
   return P;
+}
+
+PhaseFunctionAngles::Grid fileTableOnGrid(std::span<const double> angles, std::span<const double> values) {
+  static const PhaseFunctionAngles::Grid thetas = PhaseFunctionAngles::getHighlyPeakedAngleScheme();
+  const std::vector<double> y2 =
+      VarnoMathLib::spline(angles, values, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
+  PhaseFunctionAngles::Grid beta{};
+  for (std::size_t i = 1; i < thetas.size(); ++i)
+    beta[i] = VarnoMathLib::splint(angles, values, y2, thetas[i]);
+  // Straight line through grid points 1 and 2, extended to 0 deg.
+  beta[0] = beta[2] + (thetas[2] - thetas[0]) / (thetas[2] - thetas[1]) * (beta[1] - beta[2]);
+  return beta;
+}
+
+std::vector<double> fileTableCumulative(std::span<const double> angles, std::span<const double> values,
+                                        const LineSink& warning) {
+  static const PhaseFunctionAngles::Grid thetas = PhaseFunctionAngles::getHighlyPeakedAngleScheme();
+  const PhaseFunctionAngles::Grid beta = fileTableOnGrid(angles, values);
+  return cumulativePhaseTable(
+      thetas, beta,
+      static_cast<std::size_t>(PhaseFunctionAngles::getForwardAngleIndexForHighPeakedPhaseFunction()),
+      warning);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shared/LineSink.h"
+#include "shared/PhaseFunctionAngles.h"
 #include "shared/RombergIntegral.h"
 
 class PhaseTableIntegral {
@@ -48,3 +49,19 @@ class PhaseTableIntegral {
 // first angle, the spline's first piece extended down to 0 (0 for a table from 0).
 std::vector<double> cumulativePhaseTable(std::span<const double> angles, std::span<const double> values,
                                          std::size_t trapezoidLimit, const LineSink& warning);
+
+// A phase-function file's table on the 150-angle grid (PhaseFunctionAngles.h), as both
+// programs take it: the natural spline through (angles [rad], values), the function they
+// evaluate, at every grid angle above 0 (its first and last pieces extended beyond the
+// table's ends), and at 0 the straight line through grid points 1 and 2. Its integral,
+// normalisation, bb/b and sampling table are those of these grid values, tabulated by
+// cumulativePhaseTable with the forward trapezoid limit, in both programs: the integral
+// of the function evaluated, however few the table's rows. (The spline of
+// value x sin(theta) through the rows alone would miss it: an isotropic table given at 0
+// and 180 degrees integrates so to 1.2e-15, as sin is 0 at both rows.) `angles` rise
+// strictly within [0, pi]; at least two rows.
+PhaseFunctionAngles::Grid fileTableOnGrid(std::span<const double> angles, std::span<const double> values);
+
+// The cumulative table of fileTableOnGrid, unnormalised: P_0 = 0 ... P_149, the total.
+std::vector<double> fileTableCumulative(std::span<const double> angles, std::span<const double> values,
+                                        const LineSink& warning);

@@ -1,9 +1,12 @@
 #include "orvel/engine/ImageDistances.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
+
+#include "shared/NumberText.h"
 
 namespace orvel {
 
@@ -33,6 +36,9 @@ std::vector<double> distancesOf(std::string_view text, std::string& refusal) {
     if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
         !kImageDistanceRange.contains(value))
       return refuse(rangeWords);
+    // Each distance's image is a file named after it: one written twice would be lost.
+    if (std::find(distances.begin(), distances.end(), value) != distances.end())
+      return refuse("names the distance " + numtext::formatD(value) + " twice");
     distances.push_back(value);
     if (static_cast<int>(distances.size()) > kMaxImageDistances)
       return refuse("names more than " + std::to_string(kMaxImageDistances) + " distances");

@@ -1,7 +1,8 @@
 #pragma once
 // The camera's distances from the target (the setting imageDistances): optical depths
 // along the line of sight, written as a list separated by commas ("1,2,4", blanks
-// allowed around the numbers), each above 0, at most kMaxImageDistances of them.
+// allowed around the numbers), each above 0, none twice (each distance's image is a file
+// named after it), at most kMaxImageDistances of them.
 
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ inline constexpr int kMaxImageDistances = 32;
 inline constexpr SettingRange kImageDistanceRange{"imageDistances", 0.0, SettingRange::kNone, true, false, false};
 
 // The refusal of a list that is not one, names no distance, more than
-// kMaxImageDistances, or a distance outside its range; nothing for a good list:
+// kMaxImageDistances, a distance outside its range or one distance twice ("1,1.0");
+// nothing for a good list:
 //   setting imageDistances: "1,x" must be optical depths each greater than 0.0, separated by commas
 std::optional<std::string> imageDistancesRefusal(std::string_view text);
 

@@ -4,6 +4,7 @@
 // the pixels' angles for the axes.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "orvel/engine/Control.h"
@@ -52,5 +53,15 @@ std::vector<int> edgePixels(int pixels);
 // the target's against its background, with its standard error (counting their
 // covariance). NaN below 3 pixels per side, where centre and edge meet.
 Estimate centreEdgeContrast(const ImageFrame& frame, int pixels);
+
+// The results of the run that are too uncertain to trust, with the words and the
+// threshold of the visibility run's warnings (ResultSummary.h): over all images, one line
+// per kind for the pixels ("pixels: 12 of 12288 (3 images of 64 x 64) have a relative
+// standard error above 20 % (up to 45 % at r = 2.0 od)", "... caught nothing", "... gave
+// a value that is not a finite number"); for each distance, a line for the centre or
+// the edge when it is not a finite number, caught nothing or has a relative standard
+// error above 20 % ("r = 1.0 od: L_centre = 2.5E-4 has a relative standard error of
+// 35 % (above 20 %)"), and for the contrast when it is not a finite number.
+std::vector<std::string> unreliableImageResults(const ImageResults& results);
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "orvel/engine/ImageDistances.h"
 #include "orvel/engine/Photon.h"
 #include "orvel/engine/VisibilityTracer.h"
+#include "shared/AvailableMemory.h"
 #include "shared/ByteCodec.h"
 #include "shared/DistributedChunks.h"
 #include "shared/NumberText.h"
@@ -83,6 +85,19 @@ void ImageRun::initialize() {
   } catch (const std::invalid_argument& error) {
     throw VisibilityRunError(error.what());
   }
+  // 1024 x 1024 pixels hold some 300 MB per distance: refused with the figure when they
+  // cannot fit, before they are allocated.
+  const std::uint64_t needed = estimatedMemoryBytes(control_, distances.size());
+  if (const auto available = availableMemoryBytes(); available && needed > *available) {
+    const auto gigabytes = [](std::uint64_t bytes) {
+      return numtext::formatS(static_cast<double>(bytes) / 1e9);
+    };
+    throw VisibilityRunError(
+        "the images need about " + gigabytes(needed) + " GB of memory (" + std::to_string(distances.size()) +
+        (distances.size() == 1 ? " distance" : " distances") + " of " + std::to_string(control_.imagePixels) +
+        " x " + std::to_string(control_.imagePixels) + " pixels), more than the " + gigabytes(*available) +
+        " GB available: take fewer imagePixels or imageDistances");
+  }
   view_.emplace(scene_->getViewDirection(), control_.imagePixels, control_.imageFieldOfView);
 
   const double cp = scene_->getEngineAttenuation();
@@ -107,12 +122,21 @@ void ImageRun::initialize() {
                   std::vector<std::array<double, 2>>(regionPixels_.size(), {0.0, 0.0})};
     camera.pixels.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
+      if (context_.isStopRequested()) throw RunStopped();
       for (int column = 0; column < n; ++column)
         camera.pixels.emplace_back(view_->pixelDirection(column, row), centre, radius, view_->pixelFov(), false,
                                    sceneControl);
     }
     cameras_.push_back(std::move(camera));
   }
+}
+
+std::uint64_t ImageRun::estimatedMemoryBytes(const Control& control, std::size_t distances) {
+  // The sensor; the value and error of the results (2 doubles); the NetCDF file's value
+  // and error (2 doubles) and the picture's pixel (3 bytes) while the files are made.
+  constexpr std::uint64_t kPerPixel = sizeof(RadianceSensor) + 4 * sizeof(double) + 3;
+  const auto n = static_cast<std::uint64_t>(std::max(control.imagePixels, 0));
+  return static_cast<std::uint64_t>(distances) * n * n * kPerPixel;
 }
 
 std::int64_t ImageRun::totalWork() const {
@@ -128,6 +152,7 @@ void ImageRun::trace() {
   if (control_.isDiffuseMode) tracePass(0);
   if (control_.isCollimatedMode) {
     for (Camera& camera : cameras_) {
+      if (context_.isStopRequested()) throw RunStopped();
       for (RadianceSensor& pixel : camera.pixels) pixel.initializeToNewMode(true);
     }
     tracePass(1);
@@ -195,6 +220,7 @@ void ImageRun::tracePass(int pass) {
 
   const IncidentRadiance& light = scene.getIncidentRadiance();
   for (Camera& camera : cameras_) {
+    if (context_.isStopRequested()) throw RunStopped();
     for (RadianceSensor& pixel : camera.pixels) pixel.finishTally(light.getDirectEd(), light.getDiffuseEd(), scene.getWater());
     for (std::size_t i = 0; i < regionPixels_.size(); ++i)
       camera.regionScales[i][static_cast<std::size_t>(pass)] =
@@ -229,6 +255,7 @@ ImageResults ImageRun::collectResults() const {
   r.columnAngles = view_->columnAngles();
   r.rowAngles = view_->rowAngles();
   for (const Camera& camera : cameras_) {
+    if (context_.isStopRequested()) throw RunStopped();
     ImageFrame frame;
     frame.distance = camera.distance;
     frame.value.reserve(camera.pixels.size());

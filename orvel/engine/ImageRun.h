@@ -33,7 +33,8 @@
 // (ChunkCovariance.h). Off: P = p, every pixel on its own streams, covariances 0.
 //
 // Host. As VisibilityRun: progress (units of work merged, of all) on the calling
-// thread, a stop request polled at every photon step (RunStopped, nothing handed back),
+// thread, a stop request polled at every photon step and at every row of pixels while
+// the cameras are built and their tallies finished (RunStopped, nothing handed back),
 // warnings of the set-up through the context's sinks.
 
 #include <array>
@@ -69,13 +70,20 @@ class ImageRun {
   ImageRun& operator=(const ImageRun&) = delete;
 
   // Builds the scene and the cameras: throws VisibilityRunError (or the failing part's
-  // error) for settings a run refuses, a distance list that is not one, or a camera
-  // outside the water.
+  // error) for settings a run refuses, a distance list that is not one, a camera outside
+  // the water, or images that would need more memory than the system has available
+  // (estimatedMemoryBytes, checked before anything large is allocated). A stop request
+  // ends it within a row of pixels (RunStopped).
   void initialize();
   // Traces both passes and keeps the results. RunStopped when the host asks to stop.
   void trace();
   // initialize, then trace.
   const ImageResults& run();
+
+  // The memory a run of `control` with `distances` cameras holds for its images [bytes]:
+  // per pixel of every camera, its radiance sensor, its value and standard error in the
+  // results, and the image files made of them (NetCDF and picture).
+  static std::uint64_t estimatedMemoryBytes(const Control& control, std::size_t distances);
 
   // Units of work of the whole run (the progress total).
   std::int64_t totalWork() const;

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "orvel/phase/PhaseFunctionAngles.h"
 #include "shared/PhaseDistribution.h"
+#include "shared/PhaseFunctionAngles.h"
 #include "shared/Random.h"
 
 // Three rows of 150 values on the common grid: row 0 the grid angles (radians),

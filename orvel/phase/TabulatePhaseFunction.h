@@ -10,9 +10,9 @@
 // and fits the two splines the models evaluate: beta over theta, and theta over P (the
 // inverse cumulative distribution used for sampling).
 
-#include "orvel/phase/PhaseFunctionAngles.h"
 #include "shared/IndexedSpline.h"
 #include "shared/LineSink.h"
+#include "shared/PhaseFunctionAngles.h"
 
 struct PhaseFunctionTabulation {
   PhaseFunctionAngles::Grid pf{};            // normalised beta on the grid [1/sr]

@@ -33,7 +33,7 @@ WeightingDecision chooseWeighting(const WeightingInput& input, const Control& co
   }
   if (!choice.weighting.isUsable())
     decision.refusal = "The weighting integral is " + numtext::formatD(choice.weighting.weightingIntegral()) +
-                       ": " + kNoWeightingAdvice;
+                       ", not a number " + kWeightingIntegralRange.text() + ": " + kNoWeightingAdvice;
   return decision;
 }
 

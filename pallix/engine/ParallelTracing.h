@@ -48,9 +48,14 @@ struct ChunkKey {
   std::uint64_t chunk;
 };
 
-// Photons of sub-chunk j when `photons` are cut into kSubChunks nearly equal parts.
+// Photons of sub-chunk j when `photons` are cut into kSubChunks nearly equal parts:
+// floor(photons (j + 1) / 64) - floor(photons j / 64), computed from the quotient and the
+// remainder of photons / 64, so that no product overflows whatever the count (photons
+// (j + 1) itself would above 1.4e17).
 inline std::int64_t subChunkPhotons(std::int64_t photons, int j) {
-  return photons * (j + 1) / kSubChunks - photons * j / kSubChunks;
+  const std::int64_t whole = photons / kSubChunks;
+  const std::int64_t rest = photons % kSubChunks;
+  return whole + rest * (j + 1) / kSubChunks - rest * j / kSubChunks;
 }
 
 // What one sub-chunk traced: its photons and its own copy of the detector.

@@ -9,6 +9,7 @@
 #include "shared/DataFiles.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFormulas.h"
+#include "shared/PhaseFunctionAngles.h"
 #include "shared/PhaseFunctionFile.h"
 #include "shared/PhaseTableIntegral.h"
 #include "shared/SharedSettingRanges.h"
@@ -219,7 +220,8 @@ std::shared_ptr<const PhaseTable> buildFournierForandTable(std::span<const doubl
 
 std::shared_ptr<const PhaseTable> buildFileTable(int pfType, const std::string& fileName,
                                                  std::span<const double> angles, std::span<const double> values) {
-  if (angles.size() < 2 || angles.size() != values.size() || !isStrictlyRising(angles)) {
+  if (angles.size() < 2 || angles.size() != values.size() || !allFinite(values) ||
+      !isStrictlyRising(angles)) {
     throw PhaseSettingError("The phase function table needs two or more strictly increasing angles.");
   }
   auto table = std::make_shared<PhaseTable>();
@@ -229,7 +231,22 @@ std::shared_ptr<const PhaseTable> buildFileTable(int pfType, const std::string& 
   table->xPF.assign(angles.begin(), angles.end());
   table->yPF.assign(values.begin(), values.end());
   table->y2PF = VarnoMathLib::spline(table->xPF, table->yPF, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
-  fillCumulative(*table, angles, values, 0.0);
+  // Sampling: the cumulative distribution of the function evaluated, on the 150-angle
+  // grid, normalised to end at exactly 1 (shared/PhaseTableIntegral.h).
+  const std::vector<double> P = fileTableCumulative(angles, values, kDropLines);
+  const double total = P.back();
+  if (!std::isfinite(total) || !(total > 0.0)) {
+    throw PhaseSettingError("The phase function integrates to " + numtext::formatD(total) +
+                            ": it cannot be normalised.");
+  }
+  const PhaseFunctionAngles::Grid grid = PhaseFunctionAngles::getHighlyPeakedAngleScheme();
+  table->x.resize(P.size());
+  for (std::size_t i = 0; i < P.size(); ++i) table->x[i] = P[i] / total;
+  table->x.back() = 1.0;
+  table->y.assign(grid.begin(), grid.end());
+  finishSampling(
+      *table,
+      "The phase function is not positive at every angle of its table: no sampling table can be made.");
   return table;
 }
 
@@ -257,13 +274,35 @@ std::shared_ptr<const PhaseTable> buildFournierForandTable(const FournierForandT
 struct NormalisedFileTable {
   Normalised n;
   std::shared_ptr<const PhaseTable> table;
+  double bbRatio;
 };
 
+// A file table is normalised by the integral of the function a run evaluates, the natural
+// spline through its rows, taken on the 150-angle grid as the visibility simulator takes
+// it (shared/PhaseTableIntegral.h), with the draw action's 1 % rule.
 NormalisedFileTable normalisedFileTable(int pfType, const std::string& fileName, std::span<const double> angles,
                                         std::span<const double> values) {
-  Normalised n = normalise(angles, values);
+  if (angles.size() < 2 || angles.size() != values.size() || !allFinite(values) ||
+      !isStrictlyRising(angles)) {
+    throw PhaseSettingError("The phase function table needs two or more strictly increasing angles.");
+  }
+  const std::vector<double> P = fileTableCumulative(angles, values, kDropLines);
+  Normalised n{std::vector<double>(values.begin(), values.end()), P.back(), false};
+  if (!std::isfinite(n.totalIntegral) || !(n.totalIntegral > 0.0)) {
+    throw PhaseSettingError("The phase function integrates to " + numtext::formatD(n.totalIntegral) +
+                            ": it cannot be normalised.");
+  }
+  if (std::abs(n.totalIntegral - 1.0) > 0.01) {
+    for (double& v : n.values) v /= n.totalIntegral;
+    n.normalised = true;
+  }
   auto table = buildFileTable(pfType, fileName, angles, n.values);
-  return {std::move(n), std::move(table)};
+  // bb/b of the function sampled: 1 - P(90 deg) of the normalised cumulative table.
+  const double bbRatio =
+      1.0 -
+      P[static_cast<std::size_t>(PhaseFunctionAngles::getBackscatteringIndexForHighPeakedPhaseFunction())] /
+          P.back();
+  return {std::move(n), std::move(table), bbRatio};
 }
 
 // A run normalises a table as the draw action does, and says so as the draw does, as a
@@ -322,7 +361,7 @@ PhaseFunctionDrawing drawPhaseFunction(int pfType, const PhaseParameters& p, con
       NormalisedFileTable f = normalisedFileTable(pfType, fileTable->file, fileTable->angles, fileTable->values);
       d.normalised = f.n.normalised;
       d.totalIntegral = f.n.totalIntegral;
-      d.bbRatio = tableBbRatio(fileTable->angles, f.n.values);
+      d.bbRatio = f.bbRatio;
       d.table = std::move(f.table);
       d.plot = tablePlot(fileTable->angles, f.n.values);
       break;

@@ -123,7 +123,10 @@ std::string normalizationMessage(double totalIntegral);
 // a run), never refused for it.
 std::string normalizationWarning(double totalIntegral);
 
-// The draw action for `pfType`: checks, bb/b, plot and table. `fileTable` is the file
+// The draw action for `pfType`: checks, bb/b, plot and table. A file table (types 5, 6)
+// is normalised by 2 pi times the integral of the function a run evaluates, the spline
+// through its rows, taken as the visibility simulator takes it, however few its rows; its
+// bb/b is that of the same cumulative table. `fileTable` is the file
 // read when the type was chosen (types 5 and 6; required for them: PhaseSettingError
 // "Phase function file is not read." without it).
 PhaseFunctionDrawing drawPhaseFunction(int pfType, const PhaseParameters& p,
@@ -157,8 +160,12 @@ std::shared_ptr<const PhaseTable> buildFournierForandTable(std::span<const doubl
                                                            std::span<const double> values,
                                                            const PhaseParameters& p, double valueScale);
 
-// Sampling and evaluation table from a file table (values as the run uses them): the first
-// pair becomes (0, 0), then (2 pi int_0^angle, angle).
+// Sampling and evaluation table from a file table (values as the run uses them): the run
+// evaluates the natural spline through the rows; it samples the cumulative distribution
+// of that spline on the 150-angle grid, normalised to end at 1 (fileTableCumulative,
+// shared/PhaseTableIntegral.h: the table's integral as the visibility simulator takes
+// it). Throws PhaseSettingError for a table that is not one or integrates to no positive
+// number.
 std::shared_ptr<const PhaseTable> buildFileTable(int pfType, const std::string& fileName,
                                                  std::span<const double> angles, std::span<const double> values);
 

@@ -20,13 +20,13 @@ std::optional<double> parseK(std::string_view text) {
   if (text.front() == '+') text.remove_prefix(1);
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || !(value > 0.0))
-    return std::nullopt;
+  if (ec != std::errc{} || end != text.data() + text.size() || !kKRange.contains(value)) return std::nullopt;
   return value;
 }
 
 std::string badKMessage(std::string_view shown) {
-  return "Diffuser reflection to sensor (k) must be a number above 0, not " + std::string(shown) + ".";
+  return "Diffuser reflection to sensor (k) must be a number " + kKRange.text() + ", not " +
+         std::string(shown) + ".";
 }
 
 }  // namespace pallix

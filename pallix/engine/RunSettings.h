@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pallix/engine/Control.h"
+#include "shared/SettingRange.h"
 
 namespace pallix {
 
@@ -25,12 +26,18 @@ enum class RunMode { K, BetaCalibration, Sweep, Single };
 // isBatchRun; none set gives a single medium run.
 RunMode chooseRunMode(const Control& control);
 
-// A k typed as text (a window's field, a command-line option) read as a number: a finite
-// number above 0, blanks around it allowed; nothing otherwise.
+// The k a run takes: the fraction of the LED's light the diffuser returns to the
+// a-sensor, at most 1; at least 1e-12, so that E = weight / (N k) stays a number every
+// output can show (a k of 1e-300 made E overflow the single-precision report, and K
+// a figure without meaning).
+inline constexpr SettingRange kKRange{"k", 1e-12, 1.0, false, false, false};
+
+// A k typed as text (a window's field, a command-line option, a run record) read as a
+// number within kKRange, blanks around it allowed; nothing otherwise.
 std::optional<double> parseK(std::string_view text);
 
-// The refusal of a k that is not a number above 0; `shown` is the k as the user gave it
-// (the text in quotes, or the number).
+// The refusal of a k that is not a number within kKRange; `shown` is the k as the user
+// gave it (the text in quotes, or the number).
 std::string badKMessage(std::string_view shown);
 
 }  // namespace pallix

@@ -83,8 +83,7 @@ std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settin
     if (!settings.channelA && !settings.channelBeta) return "Select the a channel, the beta channel or both.";
     if (settings.channelA) {
       if (!settings.k) return RunRefusal(RefusalKind::KMissing, kKMissingMessage);
-      if (!std::isfinite(*settings.k) || !(*settings.k > 0.0))
-        return badKMessage(numtext::formatD(*settings.k));
+      if (!kKRange.contains(*settings.k)) return badKMessage(numtext::formatD(*settings.k));
     }
     if (mode == RunMode::Sweep) {
       if (valueCount(c.startw0, c.endw0, c.intervalw0) < 1)

@@ -303,6 +303,6 @@ WeightingFunction WeightingFunction::fromIntegrals(double weightingReferenceInte
   return weighting;
 }
 
-bool WeightingFunction::isUsable() const { return weightingIntegral_ > 0.0 && std::isfinite(weightingIntegral_); }
+bool WeightingFunction::isUsable() const { return kWeightingIntegralRange.contains(weightingIntegral_); }
 
 }  // namespace pallix

@@ -29,6 +29,7 @@
 
 #include "pallix/engine/Control.h"
 #include "shared/LineSink.h"
+#include "shared/SettingRange.h"
 
 namespace pallix {
 
@@ -91,6 +92,13 @@ WeightingLoad readWeightingFile(const std::filesystem::path& file, WeightingTabl
 // The message a failed load shows ("" for a successful one).
 std::string weightingLoadMessage(WeightingLoad result);
 
+// The attenuated weighting integral a beta run divides by [m]: above 0, and far enough
+// from 0 and from the largest double that beta = relative signal / integral is a number
+// (a hand-edited 1e-308 gave beta = Infinity). A calibrated table gives about 5e-4 in
+// clear water and stays within these bounds for every c of the settings' range.
+inline constexpr SettingRange kWeightingIntegralRange{
+    "weightingIntegral", 1e-150, 1e150, false, false, false};
+
 // The three integrals of a weighting table that beta runs use. A host keeps the one of
 // its last beta run from run to run (a run that cannot read the weighting file goes on
 // with it, see BetaWeighting.h); a run never changes the host's copy but returns the one
@@ -115,7 +123,8 @@ class WeightingFunction {
   static WeightingFunction fromIntegrals(double weightingReferenceIntegral, double relativePhiRho,
                                          double weightingIntegral);
 
-  // Whether beta values can be formed: the attenuated integral is a positive number.
+  // Whether beta values can be formed: the attenuated integral lies within
+  // kWeightingIntegralRange.
   bool isUsable() const;
 
   bool operator==(const WeightingFunction&) const = default;

@@ -398,14 +398,18 @@ TEST(CarelessInput, WeightingTablesAreUsableOrRefused) {
   }
 }
 
-// A result that is not a finite number is flagged as such, not as a detector that caught
-// nothing.
-TEST(CarelessInput, ResultsThatAreNotFiniteAreFlagged) {
+// A k so small that E would not be a number the report can show (it once gave
+// K = -Infinity, flagged only as a warning after the run) is refused before the run,
+// with its range.
+TEST(CarelessInput, AKTooSmallForAFiniteResultIsRefusedFirst) {
   TempDir dir;
-  const ProgramResult r = runProgram(PALLIX_PROGRAM, with({"run", "--k", "5e-324"}, kSmallPallix), dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: K = -Infinity is not a finite number"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("caught nothing"), std::string::npos) << r.err;
+  for (const char* k : {"5e-324", "1e-300"}) {
+    const ProgramResult r = runProgram(PALLIX_PROGRAM, with({"run", "--k", k}, kSmallPallix), dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("must be a number in [1.0E-12, 1.0]"), std::string::npos) << r.err;
+  }
 }
 
 // Settings files, names and series that one program or one direction of a round trip

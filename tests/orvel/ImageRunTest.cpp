@@ -64,8 +64,15 @@ TEST(ImageDistances, ListsAreReadOrRefusedWithTheRange) {
     EXPECT_NE(refusal->find("each greater than 0.0, separated by commas"), std::string::npos) << *refusal;
   }
   std::string many = "1";
-  for (int i = 1; i <= kMaxImageDistances; ++i) many += ",1";
-  EXPECT_TRUE(imageDistancesRefusal(many).has_value());
+  for (int i = 2; i <= kMaxImageDistances + 1; ++i) many += "," + std::to_string(i);
+  ASSERT_TRUE(imageDistancesRefusal(many).has_value());
+  EXPECT_NE(imageDistancesRefusal(many)->find("more than 32 distances"), std::string::npos);
+  // Each distance's image is a file named after it: a distance named twice would lose one.
+  for (const char* repeated : {"1,1", "1, 2, 1.0", "0.5,5e-1"}) {
+    const auto refusal = imageDistancesRefusal(repeated);
+    ASSERT_TRUE(refusal.has_value()) << repeated;
+    EXPECT_NE(refusal->find("twice"), std::string::npos) << *refusal;
+  }
   // The settings file and the run check the list alike.
   Control k;
   EXPECT_THROW(applySetting(k, "imageDistances", "1,0"), SettingError);
@@ -163,14 +170,23 @@ TEST(ImageRun, RefusesACameraOutOfTheWaterAndABadList) {
 }
 
 TEST(ImageRun, StopsOnRequestAndHandsBackNothing) {
-  std::stop_source source;
-  source.request_stop();
-  RunContext context;
-  context.stop = source.get_token();
-  ImageRun run(tinyImage(), 1, context);
-  run.initialize();
-  EXPECT_THROW(run.trace(), RunStopped);
-  EXPECT_FALSE(run.results().has_value());
+  // A stop while the cameras are built (a large image takes seconds) ends the run there;
+  // one while it traces, there.
+  for (const bool whileBuilt : {true, false}) {
+    std::stop_source source;
+    RunContext context;
+    context.stop = source.get_token();
+    ImageRun run(tinyImage(), 1, context);
+    if (whileBuilt) {
+      source.request_stop();
+      EXPECT_THROW(run.initialize(), RunStopped);
+      continue;
+    }
+    run.initialize();
+    source.request_stop();
+    EXPECT_THROW(run.trace(), RunStopped);
+    EXPECT_FALSE(run.results().has_value());
+  }
 }
 
 }  // namespace

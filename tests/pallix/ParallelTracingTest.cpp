@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pallix/engine/ParallelTracing.h"
@@ -70,6 +71,28 @@ TEST(ParallelTracing, SubChunksComeBackInOrderWithTheirOwnStreams) {
       total += m.photons;
     }
     EXPECT_EQ(total, chunks * photons);
+  }
+}
+
+// The sub-chunks share out every count Nphoton may take, up to 2^63 - 1, exactly: the
+// same shares as floor(N (j + 1) / 64) - floor(N j / 64), without the product that
+// overflowed above 1.4e17.
+TEST(ParallelTracing, SubChunkSharesAreExactForEveryCount) {
+  const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+  for (const std::int64_t photons :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{100}, std::int64_t{1000003},
+        std::int64_t{144115188075855872}, largest - 63, largest}) {
+    std::int64_t total = 0;
+    for (int j = 0; j < kSubChunks; ++j) {
+      const std::int64_t share = subChunkPhotons(photons, j);
+      if (photons < (std::int64_t{1} << 56)) {
+        EXPECT_EQ(share, photons * (j + 1) / kSubChunks - photons * j / kSubChunks);
+      }
+      EXPECT_GE(share, photons / kSubChunks) << photons << " " << j;
+      EXPECT_LE(share, photons / kSubChunks + 1) << photons << " " << j;
+      total += share;
+    }
+    EXPECT_EQ(total, photons);
   }
 }
 

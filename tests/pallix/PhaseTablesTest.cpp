@@ -1,5 +1,3 @@
-#include "pallix/engine/PhaseTables.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +5,10 @@
 #include <numbers>
 #include <string>
 
+#include "orvel/phase/FileSuppliedPF.h"
+#include "pallix/engine/PhaseTables.h"
 #include "shared/PhaseFormulas.h"
+#include "shared/VarnoMathLib.h"
 #include "support/RunProgram.h"
 
 namespace pallix {
@@ -131,8 +132,8 @@ TEST_F(PhaseFileTest, ReaderRefusesWhatWouldBreakTheTable) {
 }
 
 // A file equal to the isotropic function every 10 degrees: within 1 % of normalisation, so
-// used unchanged; its bb/b is 0.5, its cumulative table ends at the table's own integral
-// (a little below 1) and a draw at or above that probability returns the last angle.
+// used unchanged; its bb/b is 0.5, and its sampling table, the normalised cumulative
+// distribution of the function evaluated, ends at exactly 1.
 TEST_F(PhaseFileTest, IsotropicFileTable) {
   std::string contents = "iso\n19\nangle value\n";
   for (int degrees = 0; degrees <= 180; degrees += 10) contents += std::to_string(degrees) + " 0.0795774715459477\n";
@@ -143,9 +144,8 @@ TEST_F(PhaseFileTest, IsotropicFileTable) {
   EXPECT_NEAR(d.totalIntegral, 1.0, 1e-3);
   EXPECT_NEAR(d.bbRatio, 0.5, 1e-3);
   const PhaseTable& t = *d.table;
-  EXPECT_NEAR(t.x.back(), d.totalIntegral, 1e-12);
-  EXPECT_EQ(t.sample(t.x.back()), std::numbers::pi);
-  EXPECT_EQ(t.sample(std::nextafter(1.0, 0.0)), std::numbers::pi);
+  EXPECT_EQ(t.x.back(), 1.0);
+  EXPECT_NEAR(t.sample(std::nextafter(1.0, 0.0)), std::numbers::pi, 1e-6);
   EXPECT_NEAR(t.sample(0.5), std::numbers::pi / 2, 1e-3);
   // Drawing twice builds the same table.
   const PhaseFunctionDrawing again = drawPhaseFunction(6, PhaseParameters{}, &file);
@@ -155,8 +155,7 @@ TEST_F(PhaseFileTest, IsotropicFileTable) {
 }
 
 // The Petzold table shipped with the programs: normalised (or within 1 %), its sampling
-// table ends at probability 1 within the integration tolerance, and bb/b is near the
-// published 0.019.
+// table ends at probability 1, and bb/b is near the published 0.019.
 TEST(PhaseTablesTest, PetzoldTable) {
   const PhaseFileTable file =
       readInstrumentPFfile(std::string(SUITE_DATA_DIR) + "/phaseFunction/petzold.txt", true, kDropLines);
@@ -164,8 +163,66 @@ TEST(PhaseTablesTest, PetzoldTable) {
   const PhaseTable& t = *d.table;
   EXPECT_EQ(t.x.front(), 0.0);
   EXPECT_EQ(t.y.front(), 0.0);
-  EXPECT_NEAR(t.x.back(), d.normalised ? 1.0 : d.totalIntegral, 1e-5);
+  EXPECT_EQ(t.x.back(), 1.0);
   EXPECT_NEAR(d.bbRatio, 0.019, 0.003);
+}
+
+// A table is normalised by the integral of the function a run evaluates (the spline
+// through its rows), however few its rows, and by the same integral the visibility
+// simulator takes: both programs give the same bb/b and the same normalised values. The
+// integral of the spline of value x sin(theta) through the rows alone, the earlier rule,
+// made the isotropic function at 0 and 180 degrees 8e14 times too high, three rows 2 %
+// high and a table from 10 to 170 degrees 3.7 times too high.
+TEST_F(PhaseFileTest, CoarseTablesAreNormalisedByTheFunctionEvaluatedAsBothProgramsDo) {
+  std::string hgFrom10To170;
+  for (int degrees = 10; degrees <= 170; degrees += 10)
+    hgFrom10To170 += std::to_string(degrees) + " " +
+                     std::to_string(PhaseFormulas::henyeyGreenstein(0.3, degrees * kDeg)) + "\n";
+  struct Case {
+    const char* name;
+    std::string rows;
+    double bbRatio;  // of the function the table describes (NaN: not checked)
+  };
+  const Case cases[] = {
+      {"isotropic at 0 and 180 degrees", "0 1\n180 1\n", 0.5},
+      {"isotropic at 0, 90 and 180 degrees",
+       "0 0.0795774715459477\n90 0.0795774715459477\n180 0.0795774715459477\n", 0.5},
+      {"three rows of a rising function", "0 1\n90 2\n180 3\n", std::nan("")},
+      {"Henyey-Greenstein (0.3) from 10 to 170 degrees", hgFrom10To170, std::nan("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t rows = 0;
+    for (char ch : c.rows) rows += ch == '\n';
+    const std::string path =
+        write("table.txt", "title\n" + std::to_string(rows) + "\nangle value\n" + c.rows);
+    const PhaseFileTable file = readInstrumentPFfile(path, false, kDropLines);
+    const PhaseFunctionDrawing d = drawPhaseFunction(6, PhaseParameters{}, &file);
+    const FileSuppliedPF visibility(file.angles, file.values);
+    EXPECT_NEAR(d.bbRatio, visibility.getBbRatio(), 1e-12);
+    if (!std::isnan(c.bbRatio)) {
+      EXPECT_NEAR(d.bbRatio, c.bbRatio, 1e-6);
+    }
+    // The values a run uses integrate to 1 over the sphere, as the visibility model's do.
+    // (Simpson's rule over every degree, independent of the tables' own integrals.)
+    const double scale = d.normalised ? 1.0 / d.totalIntegral : 1.0;
+    const auto y2 =
+        VarnoMathLib::spline(file.angles, file.values, VarnoMathLib::kNaturalEnd, VarnoMathLib::kNaturalEnd);
+    const auto value = [&](double theta) {
+      return scale * VarnoMathLib::splint(file.angles, file.values, y2, theta) * std::sin(theta);
+    };
+    double integral = 0.0;
+    for (int i = 0; i < 180; ++i) {
+      const double a = i * kDeg, b = (i + 1) * kDeg;
+      integral += 2 * std::numbers::pi * (b - a) / 6 * (value(a) + 4 * value((a + b) / 2) + value(b));
+    }
+    EXPECT_NEAR(integral, 1.0, d.normalised ? 2e-3 : 1e-2);
+    for (int degrees : {5, 45, 90, 135, 175})
+      EXPECT_NEAR(d.plot[static_cast<std::size_t>(degrees)], visibility.getSPF(degrees * kDeg),
+                  2e-3 * visibility.getSPF(degrees * kDeg))
+          << degrees << " degrees";
+    EXPECT_EQ(d.table->x.back(), 1.0);
+  }
 }
 
 TEST(PhaseTablesTest, TablesRememberWhatTheyWereBuiltFor) {

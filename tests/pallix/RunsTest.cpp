@@ -133,13 +133,17 @@ TEST(RunModeChoice, FlagsAreTestedInOrder) {
   EXPECT_EQ(chooseRunMode(c), RunMode::K);
 }
 
-TEST(KText, ReadsPositiveNumbersOnly) {
+TEST(KText, ReadsNumbersWithinItsRangeOnly) {
   EXPECT_EQ(parseK("0.0123"), 0.0123);
   EXPECT_EQ(parseK(" 1.5E-2 "), 0.015);
-  for (const char* bad : {"", "  ", "abc", "0.01x", "0", "-0.1", "NaN", "Infinity", "1e999"})
+  EXPECT_EQ(parseK("1e-12"), 1e-12);
+  EXPECT_EQ(parseK("1"), 1.0);
+  // 1e-300 made E overflow the report; above 1 the diffuser would return more light than the LED gave.
+  for (const char* bad :
+       {"", "  ", "abc", "0.01x", "0", "-0.1", "NaN", "Infinity", "1e999", "1e-300", "9e-13", "1.5"})
     EXPECT_FALSE(parseK(bad).has_value()) << bad;
   EXPECT_EQ(badKMessage("\"abc\""),
-            "Diffuser reflection to sensor (k) must be a number above 0, not \"abc\".");
+            "Diffuser reflection to sensor (k) must be a number in [1.0E-12, 1.0], not \"abc\".");
 }
 
 TEST(Runs, KRunReportsKWithItsCountAndError) {
@@ -469,14 +473,16 @@ TEST(Runs, RefusesSettingsWithoutMeaning) {
 
   const Case cases[] = {
       {"no k", singleSettings(100, true, false, std::nullopt), kKMissingMessage},
-      {"k zero", singleSettings(100, true, false, 0.0), "above 0, not 0.0."},
+      {"k zero", singleSettings(100, true, false, 0.0), "in [1.0E-12, 1.0], not 0.0."},
+      {"k too small for a finite E", singleSettings(100, true, false, 1e-300),
+       "in [1.0E-12, 1.0], not 1.0E-300."},
       {"k not a number in a sweep",
        [] {
          auto s = sweepSettings(100, true, false);
          s.k = std::nan("");
          return s;
        }(),
-       "above 0, not NaN."},
+       "in [1.0E-12, 1.0], not NaN."},
       {"no channel", singleSettings(100, false, false), "Select"},
       {"no channel in a sweep", sweepSettings(100, false, false), "Select"},
       {"calibration interval 0", calibrationInterval, "A calibration needs two or more diffuser distances"},

@@ -3,13 +3,8 @@
 // evaluated value predicts there, 2 pi int value(theta) sin(theta) (Simpson's rule on a
 // fine subdivision, independent of the models' own splines and integrals), by Pearson's
 // chi-square. The visibility simulator's models and the instrument's medium for its types
-// 0 to 4 and 6 are one table of cases; a mismatched pair shows the check has teeth.
-//
-// The instrument's Petzold table (type 5) is left out: its recipe, kept for its numbers,
-// treats the table below its first angle (0.1 degree) three ways. The normalisation
-// integrates beta sin down to 0, the sampling table moves its first node to 0, and the
-// value is the spline's first piece extended to 0. So the value integrates to about 0.983
-// over the sphere where the draws hold 1, the difference lying in the forward peak.
+// 0 to 6, with file tables as coarse as two rows, are one table of cases; a mismatched
+// pair shows the check has teeth.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,10 +44,9 @@ std::vector<double> fineEdges() {
   return edges;
 }
 
-// The instrument's tables (types 1, 2 and 6) sample by a spline through nodes 1 degree
-// apart (types 1 and 2) or at the file's angles: its samples follow the value between
-// nodes, not within them. Edges at nodes of both: every 2 degrees through the first
-// ten, then every 10.
+// The instrument's tables of types 1 and 2 sample by a spline through nodes 1 degree
+// apart: its samples follow the value between nodes, not within them. Edges at nodes of both: every 2 degrees
+// through the first ten, then every 10.
 std::vector<double> tableNodeEdges() {
   std::vector<double> edges;
   for (double d = 0; d <= 10; d += 2) edges.push_back(d);
@@ -153,6 +147,19 @@ TEST(SampledIsEvaluated, EveryModelOfBothPrograms) {
       file << degrees << ' ' << 100.0 * PhaseFormulas::henyeyGreenstein(0.6, degrees * kDeg) << '\n';
     }
   }
+  // Tables of few rows, or not reaching 0 and 180 degrees: the function evaluated is the
+  // spline through them, and both programs sample and normalise that.
+  const std::string twoRows = (dir.path() / "two.txt").string();
+  std::ofstream(twoRows) << "isotropic\n2\nangle value\n0 1\n180 1\n";
+  const std::string threeRows = (dir.path() / "three.txt").string();
+  std::ofstream(threeRows) << "rising\n3\nangle value\n0 1\n90 2\n180 3\n";
+  const std::string inner = (dir.path() / "inner.txt").string();
+  {
+    std::ofstream file(inner);
+    file << "10 to 170\n17\nangle value\n";
+    for (int degrees = 10; degrees <= 170; degrees += 10)
+      file << degrees << ' ' << PhaseFormulas::henyeyGreenstein(0.3, degrees * kDeg) << '\n';
+  }
 
   struct Case {
     std::string name;
@@ -167,6 +174,8 @@ TEST(SampledIsEvaluated, EveryModelOfBothPrograms) {
       {"orvel pure water", [] { return std::make_shared<PureWaterPF>(); }},
       {"orvel Petzold", [] { return fromFile<PetzoldPF>(petzoldFile()); }},
       {"orvel file", [&] { return fromFile<FileSuppliedPF>(userFile); }},
+      {"orvel file of two rows", [&] { return fromFile<FileSuppliedPF>(twoRows); }},
+      {"orvel file from 10 to 170 degrees", [&] { return fromFile<FileSuppliedPF>(inner); }},
       {"orvel mixture", [] { return mixture(false); }},
       {"orvel truncated mixture", [] { return mixture(true); }},
       {"pallix type 0", [] { return medium(0, ""); }},
@@ -174,7 +183,11 @@ TEST(SampledIsEvaluated, EveryModelOfBothPrograms) {
       {"pallix type 2", [] { return medium(2, ""); }, tableNodeEdges()},
       {"pallix type 3", [] { return medium(3, ""); }},
       {"pallix type 4", [] { return medium(4, ""); }},
-      {"pallix type 6", [&] { return medium(6, userFile); }, tableNodeEdges()},
+      {"pallix type 5", [] { return medium(5, ""); }},
+      {"pallix type 6", [&] { return medium(6, userFile); }},
+      {"pallix type 6 of two rows", [&] { return medium(6, twoRows); }},
+      {"pallix type 6 of three rows", [&] { return medium(6, threeRows); }},
+      {"pallix type 6 from 10 to 170 degrees", [&] { return medium(6, inner); }},
   };
   std::uint64_t key = 0;
   for (const Case& c : cases) {

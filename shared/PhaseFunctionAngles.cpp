@@ -1,4 +1,4 @@
-#include "orvel/phase/PhaseFunctionAngles.h"
+#include "shared/PhaseFunctionAngles.h"
 
 #include <cmath>
 
