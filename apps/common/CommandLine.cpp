@@ -51,6 +51,14 @@ std::uint64_t runSeed(std::optional<std::uint64_t> given) {
   return agreedSeed(given ? *given : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
 }
 
+CLI::Validator fileName() {
+  return CLI::Validator(
+      [](const std::string& name) {
+        return name.empty() ? std::string("an empty name names no file or folder") : "";
+      },
+      "", "file name");
+}
+
 namespace {
 
 int runParsed(CLI::App& app, int argc, char** argv) {

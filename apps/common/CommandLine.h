@@ -50,6 +50,11 @@ std::uint64_t runSeed(std::optional<std::uint64_t> given);
 // Raises CommandFailure for a negative count.
 int threadCount(int requested, const std::string& program);
 
+// The check of an option that names a file or a folder (--out, --save, --settings, ...):
+// an empty name names none, and is refused as a command-line error before anything is
+// read, traced or written ("--out: an empty name names no file or folder").
+CLI::Validator fileName();
+
 // Parses the command line and runs the chosen subcommand's callback. Returns the
 // process exit status: 0 on success, 1 on a failure (printed as "<program>: <reason>"),
 // 2 on a command-line error (unknown option, unparsable number) and for the bare

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "common/Utf8.h"
+
 namespace cli {
 namespace {
 
@@ -62,7 +64,9 @@ class Parser {
         if (at_ >= text_.size() || text_[at_] != '"') fail("expected a key in quotes");
         std::string key = parseString();
         expect(':');
+        keys_.push_back(key);
         value.members.push_back({std::move(key), parseValue(depth + 1)});
+        keys_.pop_back();
       } while (take(','));
       expect('}');
     } else if (ch == '[') {
@@ -116,7 +120,16 @@ class Parser {
     std::string out;
     while (true) {
       if (at_ >= text_.size()) fail("unterminated string");
-      const char ch = text_[at_++];
+      const char ch = text_[at_];
+      if (static_cast<unsigned char>(ch) >= 0x80) {
+        // JSON text is UTF-8: a byte that is not part of a well-formed character is no text.
+        const std::size_t length = utf8Length(text_.substr(at_));
+        if (length == 0) failInString("a byte that is not UTF-8 text");
+        out.append(text_.substr(at_, length));
+        at_ += length;
+        continue;
+      }
+      ++at_;
       if (ch == '"') return out;
       if (static_cast<unsigned char>(ch) < 0x20) fail("control character in a string");
       if (ch != '\\') {
@@ -140,7 +153,8 @@ class Parser {
     }
   }
 
-  void appendCodePoint(std::string& out) {
+  // The four hex digits of a \u escape, after the "\u".
+  unsigned hexCode() {
     if (at_ + 4 > text_.size()) fail("short \\u escape");
     unsigned code = 0;
     for (int i = 0; i < 4; ++i) {
@@ -151,20 +165,47 @@ class Parser {
       else if (h >= 'A' && h <= 'F') code |= static_cast<unsigned>(h - 'A' + 10);
       else fail("bad \\u escape");
     }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
+    return code;
+  }
+
+  // A \u escape as JSON defines it: a character of the Basic Multilingual Plane, or a
+  // high surrogate followed by a \u escape of a low one, the pair naming one character
+  // above U+FFFF (as Python's json.dump writes them). A surrogate without its partner is
+  // no character, and U+0000 would end the text where the programs pass it on (a file
+  // name): both are refused, naming the key.
+  void appendCodePoint(std::string& out) {
+    unsigned code = hexCode();
+    if (code >= 0xDC00 && code <= 0xDFFF)
+      failInString("a low surrogate \\u" + hex(code) + " without a high one before it");
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      if (text_.substr(at_, 2) != "\\u")
+        failInString("a high surrogate \\u" + hex(code) + " without a low one after it");
+      at_ += 2;
+      const unsigned low = hexCode();
+      if (low < 0xDC00 || low > 0xDFFF)
+        failInString("a high surrogate \\u" + hex(code) + " followed by \\u" + hex(low) +
+                     ", not by a low one");
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     }
+    if (code == 0) failInString("the character U+0000, which no text the programs pass on can hold");
+    appendUtf8(out, code);
+  }
+
+  static std::string hex(unsigned code) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(4, '0');
+    for (int i = 3; i >= 0; --i, code >>= 4) text[static_cast<std::size_t>(i)] = kDigits[code & 0xF];
+    return text;
+  }
+
+  // A failure inside a string, naming the key whose value (or name) it is.
+  [[noreturn]] void failInString(const std::string& why) const {
+    fail(keys_.empty() ? why : "in the value of \"" + validUtf8(keys_.back()) + "\": " + why);
   }
 
   std::string_view text_;
   std::size_t at_ = 0;
+  std::vector<std::string> keys_;  // the keys of the members being read, outermost first
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // A small reader of JSON text, enough to read back the programs' own run.json (`--from-run`).
 //
 // Numbers keep their text as written, so that a setting reads back exactly as a settings
-// file would give it; strings are unescaped (\uXXXX within the Basic Multilingual Plane).
+// file would give it; strings are unescaped as JSON defines them (\uXXXX, surrogate pairs
+// joined into one character) and must be UTF-8 text without U+0000.
 
 #include <stdexcept>
 #include <string>
@@ -36,7 +37,9 @@ struct JsonMember {
   JsonValue value;
 };
 
-// Parses a whole JSON document; raises JsonError "at offset N: ..." when it is not one.
+// Parses a whole JSON document; raises JsonError "at offset N: ..." when it is not one,
+// naming the key for a string that is no text ("in the value of \"userPFfile\": a high
+// surrogate \ud83d without a low one after it").
 JsonValue parseJson(std::string_view text);
 
 }  // namespace cli

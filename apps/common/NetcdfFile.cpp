@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "common/Utf8.h"
+
 namespace cli {
 namespace {
 
@@ -20,7 +22,8 @@ void putAttribute(int file, int variable, const NetcdfAttribute& attribute) {
       [&](const auto& value) {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, std::string>) {
-          return nc_put_att_text(file, variable, name, value.size(), value.c_str());
+          const std::string text = validUtf8(value);
+          return nc_put_att_text(file, variable, name, text.size(), text.c_str());
         } else if constexpr (std::is_same_v<T, double>) {
           return nc_put_att_double(file, variable, name, NC_DOUBLE, 1, &value);
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
@@ -53,9 +56,12 @@ int putValues(int file, int variable, const NetcdfValues& values) {
           static_assert(sizeof(unsigned long long) == sizeof(std::uint64_t));
           return nc_put_var_ulonglong(file, variable, reinterpret_cast<const unsigned long long*>(v.data()));
         } else {
+          std::vector<std::string> valid;
+          valid.reserve(v.size());
+          for (const std::string& text : v) valid.push_back(validUtf8(text));
           std::vector<const char*> texts;
           texts.reserve(v.size());
-          for (const std::string& text : v) texts.push_back(text.c_str());
+          for (const std::string& text : valid) texts.push_back(text.c_str());
           return nc_put_var_string(file, variable, texts.data());
         }
       },
@@ -106,10 +112,28 @@ std::string netcdfFileBytes(const NetcdfDataset& dataset) {
     for (const NetcdfAttribute& attribute : variable.attributes) putAttribute(file.id, id, attribute);
     variableIds.push_back(id);
   }
-  for (const NetcdfAttribute& attribute : dataset.attributes) putAttribute(file.id, NC_GLOBAL, attribute);
+  // A text too long for an attribute goes into a scalar text variable of the same name.
+  std::vector<std::pair<int, std::string>> longTexts;
+  for (const NetcdfAttribute& attribute : dataset.attributes) {
+    const auto* text = std::get_if<std::string>(&attribute.value);
+    if (text == nullptr || text->size() <= kMaxAttributeText) {
+      putAttribute(file.id, NC_GLOBAL, attribute);
+      continue;
+    }
+    int id = 0;
+    check(nc_def_var(file.id, attribute.name.c_str(), NC_STRING, 0, nullptr, &id),
+          "variable " + attribute.name);
+    const std::string note = "the run's " + attribute.name + ", too long for an attribute";
+    check(nc_put_att_text(file.id, id, "long_name", note.size(), note.c_str()), "attribute long_name");
+    longTexts.emplace_back(id, validUtf8(*text));
+  }
   check(nc_enddef(file.id), "cannot end the definitions");
   for (std::size_t v = 0; v < dataset.variables.size(); ++v)
     check(putValues(file.id, variableIds[v], dataset.variables[v].values), "values of " + dataset.variables[v].name);
+  for (const auto& [id, text] : longTexts) {
+    const char* value = text.c_str();
+    check(nc_put_var_string(file.id, id, &value), "values of a long text");
+  }
 
   NC_memio memory{};
   const int id = file.id;

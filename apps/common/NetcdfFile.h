@@ -48,7 +48,13 @@ struct NetcdfDataset {
   std::vector<NetcdfAttribute> attributes;  // global
 };
 
-// The bytes of the NetCDF-4 file holding `dataset`. Raises NetcdfError.
+// The longest text a global attribute holds: HDF5 keeps an attribute in its object's
+// header, which takes at most 64 KiB. A longer global text attribute (a long weighting
+// table of a run) is written as a scalar text variable of the same name instead.
+inline constexpr std::size_t kMaxAttributeText = 32768;
+
+// The bytes of the NetCDF-4 file holding `dataset`; every text is written as valid
+// UTF-8 (common/Utf8.h). Raises NetcdfError.
 std::string netcdfFileBytes(const NetcdfDataset& dataset);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "common/ResultFolder.h"
 
+#include <optional>
 #include <system_error>
 
 #include "common/CommandLine.h"
@@ -28,6 +29,50 @@ void checkResultFolder(const fs::path& folder) {
     }
   } catch (const FileWriteError& e) {
     throw CommandFailure("--out " + folder.string() + ": " + e.what());
+  }
+}
+
+namespace {
+
+// What stands at `target` (not a link) when it is neither absent nor a regular file.
+std::optional<std::string> notAResultFile(const fs::path& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(target, ec);
+  switch (status.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+    case fs::file_type::none:
+      return std::nullopt;
+    case fs::file_type::directory:
+      return "it is a folder";
+    case fs::file_type::fifo:
+      return "it is a named pipe";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "it is a device";
+    case fs::file_type::socket:
+      return "it is a socket";
+    default:
+      return "it is not a regular file";
+  }
+}
+
+}  // namespace
+
+void checkResultFiles(const fs::path& folder, const std::vector<std::string>& names) {
+  if (folder.empty()) return;
+  checkResultFolder(folder);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return;  // made by the run: every file in it is new
+  for (const std::string& name : names) {
+    const fs::path path = folder / name;
+    try {
+      if (const auto why = notAResultFile(writeTarget(path)))
+        throw FileWriteError("cannot write " + path.string() + ": " + *why);
+      checkWritable(path);
+    } catch (const FileWriteError& e) {
+      throw CommandFailure("--out " + folder.string() + ": " + e.what());
+    }
   }
 }
 

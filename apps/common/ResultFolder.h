@@ -22,6 +22,14 @@ using OutputFiles = std::vector<std::pair<std::filesystem::path, std::string>>;
 // Raises CommandFailure "--out DIR: ..." when DIR cannot receive the result files.
 void checkResultFolder(const std::filesystem::path& folder);
 
+// The check of every file a command is to write into its result folder, made before the
+// run: the folder as checkResultFolder checks it, then each of `names` in it. What
+// stands at a name (followed through links) must be nothing or a regular file: a
+// folder, a named pipe, a device or a socket there is refused, as is a link into a
+// folder that does not exist or does not take new files. Raises CommandFailure
+// "--out DIR: cannot write DIR/NAME: <reason>". Nothing to check without a folder.
+void checkResultFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
+
 // Adds to `files` the folder's results.nc, made from the tables among them (the .tsv
 // files of `folder`, common/ResultsNetcdf.h), then its run.json, after listing both in
 // the record's files. Raises CommandFailure when the tables cannot be put in NetCDF.

@@ -37,6 +37,10 @@ void CommandInterrupt::initializeAndTrace(const std::function<void()>& initializ
     initialize();
   } catch (const PhaseFunctionFileError& error) {
     throw cli::CommandFailure(error.describe());
+  } catch (const RunStopped&) {
+    // A stop while a large run is built (the camera's pixels) ends it as one while it traces.
+    bar.finish();
+    throw cli::Interrupted(watch_->signal() != 0 ? watch_->signal() : SIGINT);
   }
   if (!seedGiven) std::cerr << "seed: " << seed << std::endl;
   try {

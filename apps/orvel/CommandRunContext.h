@@ -32,7 +32,8 @@ class CommandInterrupt {
 
   // Builds the run (a phase-function file it cannot use fails the command before anything
   // is printed), names the seed on standard error when none was given, and traces the run.
-  // A stop ends the bar and the command with the signal's exit status (cli::Interrupted).
+  // A stop, while the run is built or traced, ends the bar and the command with the
+  // signal's exit status (cli::Interrupted).
   void initializeAndTrace(const std::function<void()>& initialize, const std::function<void()>& trace,
                           bool seedGiven, std::uint64_t seed, cli::RunProgress& bar);
 

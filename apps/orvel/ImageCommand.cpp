@@ -5,8 +5,11 @@
 // the radiance of the image's centre and of its edge, and the contrast of the centre
 // against the edge, each with its standard error); then, unless --quiet, one line per
 // distance in words. Standard error: the progress bar, the seed when none was given,
-// messages. --out DIR writes the images (NetCDF and PNG), contrast.tsv and run.json
-// (ImageFolder.h), whole or not at all, once the run has completed.
+// messages, and the warnings of orvel run for what is too uncertain to trust
+// (unreliableImageResults: pixels and centres or edges that caught nothing, are not a
+// finite number or have a relative standard error above 20 %), which run.json keeps. --out DIR writes the
+// images (NetCDF and PNG), contrast.tsv and run.json (ImageFolder.h), whole or not at all, once the run has
+// completed.
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include "orvel/Commands.h"
 #include "orvel/ImageFolder.h"
 #include "orvel/SettingsOptions.h"
+#include "orvel/engine/ImageDistances.h"
 #include "orvel/engine/ImageRun.h"
 #include "shared/NumberText.h"
 #include "shared/RunContext.h"
@@ -47,7 +51,12 @@ void perform(const ImageOptions& options) {
   const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
   const std::optional<std::uint64_t> givenSeed =
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
-  cli::checkResultFolder(options.outFolder);
+  // A list that is not one is refused by the run, before anything is traced.
+  const std::optional<std::string> badDistances = imageDistancesRefusal(start.control.imageDistances);
+  cli::checkResultFiles(
+      options.outFolder,
+      orvelcli::imageFolderFileNames(badDistances ? std::vector<double>{}
+                                                  : parseImageDistances(start.control.imageDistances)));
   const std::uint64_t seed = cli::runSeed(givenSeed);
 
   orvelcli::CommandInterrupt interrupt;
@@ -72,6 +81,10 @@ void perform(const ImageOptions& options) {
   }
   out.flush();
   bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
+  for (const std::string& line : unreliableImageResults(results)) {
+    warnings.push_back(line);
+    std::cerr << "orvel: warning: " << line << '\n';
+  }
 
   if (options.outFolder.empty()) return;
   cli::RunRecord record = cli::completedRunRecord("orvel", "image", started, startedSteady, seed, options.threads,
@@ -92,9 +105,11 @@ void addImageCommand(CLI::App& app) {
   sub->add_option("--seed", options->seed,
                   "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
-  sub->add_option("--out", options->outFolder,
-                  "write the result folder DIR: per distance the image and its standard error (image_<r>od.nc, "
-                  "NetCDF) and its picture (image_<r>od.png), then contrast.tsv and run.json");
+  sub->add_option(
+         "--out", options->outFolder,
+         "write the result folder DIR: per distance the image and its standard error (image_<r>od.nc, "
+         "NetCDF) and its picture (image_<r>od.png), then contrast.tsv and run.json")
+      ->check(cli::fileName());
   sub->add_flag("--quiet", options->quiet, "no progress bar and no lines in words after the table");
   sub->callback([options] { perform(*options); });
 }

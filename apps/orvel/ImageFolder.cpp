@@ -54,6 +54,17 @@ cli::NetcdfDataset frameDataset(const orvel::ImageResults& results, const orvel:
 
 std::string imageFileStem(double distance) { return "image_" + numtext::formatD(distance) + "od"; }
 
+std::vector<std::string> imageFolderFileNames(const std::vector<double>& distances) {
+  std::vector<std::string> names;
+  for (const double distance : distances) {
+    const std::string stem = imageFileStem(distance);
+    names.push_back(stem + ".nc");
+    names.push_back(stem + ".png");
+  }
+  names.insert(names.end(), {"contrast.tsv", "run.json"});
+  return names;
+}
+
 std::string imageContrastTable(const orvel::ImageResults& results) {
   std::string text =
       "r[od]\tr[m]\tL_centre[W/m^2/nm/sr]\tL_centre_se[W/m^2/nm/sr]\tL_edge[W/m^2/nm/sr]\t"

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/ResultFolder.h"
 #include "common/RunRecord.h"
@@ -24,6 +25,10 @@ namespace orvelcli {
 
 // The file name stem of the frame at distance `distance`: "image_1.0od".
 std::string imageFileStem(double distance);
+
+// The names of the files imageFolderFiles writes for the camera distances `distances`,
+// for the checks before a run (cli::checkResultFiles).
+std::vector<std::string> imageFolderFileNames(const std::vector<double>& distances);
 
 // contrast.tsv of `results`.
 std::string imageContrastTable(const orvel::ImageResults& results);

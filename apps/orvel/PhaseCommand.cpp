@@ -198,13 +198,13 @@ void addPhaseCommand(CLI::App& app) {
       ->default_str(numtext::formatD(initial.JungeCoeff));
   sub->add_option("--real-index", options->realIndex, "Fournier-Forand: real index relative to water (> 1)")
       ->default_str(numtext::formatD(initial.realIndex));
-  sub->add_option("--file", options->file, "phase-function file for type 6");
+  sub->add_option("--file", options->file, "phase-function file for type 6")->check(cli::fileName());
   sub->add_option("--c", options->c, "beam attenuation c [1/m]")->default_str(numtext::formatD(initial.c));
   sub->add_option("--w0", options->w0, "single-scattering albedo")->default_str(numtext::formatD(initial.w0));
   sub->add_option("--wavelength", options->wavelength, "wavelength [nm] of the pure-water scattering")
       ->capture_default_str();
   sub->add_option("--truncate", options->truncate, "truncate the forward peak with this cut ratio (0 to 0.9)");
-  sub->add_option("--spf", options->spfFile, "also write the SPF table to this file");
+  sub->add_option("--spf", options->spfFile, "also write the SPF table to this file")->check(cli::fileName());
   sub->add_option("--display", options->display, "also print this many display values over 0 to 180 degrees")
       ->check(CLI::Range(1, 100000));
   sub->callback([options] { runPhase(*options); });

@@ -69,7 +69,7 @@ void checkOutputs(const RunOptions& options) {
       throw cli::CommandFailure(std::string(option) + ": " + error.what());
     }
   }
-  cli::checkResultFolder(options.outFolder);
+  cli::checkResultFiles(options.outFolder, orvelcli::runFolderFileNames());
 }
 
 void perform(const RunOptions& options) {
@@ -136,15 +136,21 @@ void addRunCommand(CLI::App& app) {
   sub->add_option("--seed", options->seed,
                   "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
-  sub->add_option("--out", options->outFolder,
-                  "write the result folder DIR: tab-separated tables with units and standard errors, the same in "
-                  "results.nc (NetCDF), and run.json");
-  sub->add_option("--save", options->saveFile,
-                  "save the report (conditions, then results, then the seed, version and standard errors) to FILE");
+  sub->add_option(
+         "--out", options->outFolder,
+         "write the result folder DIR: tab-separated tables with units and standard errors, the same in "
+         "results.nc (NetCDF), and run.json")
+      ->check(cli::fileName());
+  sub->add_option(
+         "--save", options->saveFile,
+         "save the report (conditions, then results, then the seed, version and standard errors) to FILE")
+      ->check(cli::fileName());
   CLI::Option* writeSettings =
-      sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
-                      "write the settings in force to FILE as a settings (batch) file (with the report, once the "
-                      "run completed)");
+      sub->add_option(
+             "--write-settings,--write-batch", options->writeSettingsFile,
+             "write the settings in force to FILE as a settings (batch) file (with the report, once the "
+             "run completed)")
+          ->check(cli::fileName());
   sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
   sub->add_flag("--quiet", options->quiet, "no progress bar and no summary table after the report");
   sub->callback([options] { perform(*options); });

@@ -4,11 +4,18 @@
 #include <string>
 #include <utility>
 
+#include "common/ResultsNetcdf.h"
 #include "orvel/SettingsOptions.h"
 #include "orvel/engine/ResultTables.h"
 #include "orvel/engine/VisibilityRange.h"
 
 namespace orvelcli {
+
+std::vector<std::string> runFolderFileNames() {
+  std::vector<std::string> names = orvel::resultTableNames();
+  names.insert(names.end(), {std::string(cli::kResultsNetcdfName), "run.json"});
+  return names;
+}
 
 cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const orvel::VisibilityResults& results,
                                 cli::RunRecord record) {

@@ -6,12 +6,18 @@
 // repeated byte for byte by `orvel run --from-run DIR/run.json`.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/ResultFolder.h"
 #include "common/RunRecord.h"
 #include "orvel/engine/VisibilityResults.h"
 
 namespace orvelcli {
+
+// The names of the files runFolderFiles writes, for the checks before a run
+// (cli::checkResultFiles).
+std::vector<std::string> runFolderFileNames();
 
 // The files of the result folder `folder` for `results`: every table, results.nc, then
 // run.json from `record` (the program, command, seed, threads, times and warnings already in it;

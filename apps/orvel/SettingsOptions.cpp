@@ -9,16 +9,22 @@ using namespace orvel;
 
 void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
   options.command = command.get_name();
-  command.add_option("--settings,--batch", options.settingsFile,
-                     "settings file: pairs of lines \"key:\" and value, as --write-settings and the batch-save "
-                     "command write (lines starting with # are comments); `orvel settings` lists the keys");
+  command
+      .add_option("--settings,--batch", options.settingsFile,
+                  "settings file: pairs of lines \"key:\" and value, as --write-settings and the batch-save "
+                  "command write (lines starting with # are comments); `orvel settings` lists the keys")
+      ->check(cli::fileName());
   command.add_option("--set", options.assignments, "change one setting, KEY=VALUE (repeatable)")
       ->allow_extra_args(false);
-  command.add_option("--pf-file", options.pfFile,
-                     "phase-function file of type 6 (a bare name is looked up in the phaseFunction folder)");
+  command
+      .add_option("--pf-file", options.pfFile,
+                  "phase-function file of type 6 (a bare name is looked up in the phaseFunction folder)")
+      ->check(cli::fileName());
   command.add_flag("--sphere", options.sphere, "a sphere target in place of the disk");
-  command.add_option("--from-run", options.fromRun,
-                     "start from the settings and seed recorded in a result folder's run.json (to repeat a run)");
+  command
+      .add_option("--from-run", options.fromRun,
+                  "start from the settings and seed recorded in a result folder's run.json (to repeat a run)")
+      ->check(cli::fileName());
 }
 
 StartingSettings settingsFrom(const SettingsOptions& options) {

@@ -26,9 +26,10 @@
 #include <vector>
 
 #include "common/CommandLine.h"
-#include "common/ProcessGroup.h"
 #include "common/InterruptWatch.h"
+#include "common/ProcessGroup.h"
 #include "common/ResultFolder.h"
+#include "common/ResultsNetcdf.h"
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
 #include "orvel/Commands.h"
@@ -103,7 +104,7 @@ void perform(const SweepOptions& options) {
     totalSensors += VisibilityRun::totalSensors(point.control);
     points.push_back(std::move(point));
   }
-  cli::checkResultFolder(options.outFolder);
+  cli::checkResultFiles(options.outFolder, {"sweep.tsv", std::string(cli::kResultsNetcdfName), "run.json"});
   if (!givenSeed) std::cerr << "seed: " << seed << std::endl;
 
   std::stop_source stopSource;
@@ -208,7 +209,9 @@ void addSweepCommand(CLI::App& app) {
   sub->add_option("--seed", options->seed,
                   "random seed of the sweep; each point derives its own (printed on standard error when not given)");
   sub->add_option("--threads", options->threads, "threads for tracing (default: every core; at most 256)");
-  sub->add_option("--out", options->outFolder, "also write the table as DIR/sweep.tsv, with DIR/results.nc and DIR/run.json");
+  sub->add_option("--out", options->outFolder,
+                  "also write the table as DIR/sweep.tsv, with DIR/results.nc and DIR/run.json")
+      ->check(cli::fileName());
   sub->add_flag("--quiet", options->quiet, "no progress bar");
   sub->callback([options] { perform(*options); });
 }

@@ -95,7 +95,7 @@ void addPhaseCommand(CLI::App& app) {
   sub->add_option("--real-index", options->parameters.realIndex, "Fournier-Forand relative real index (1.15)");
   sub->add_option("--forward-angle", options->parameters.forwardAngle,
                   "Fournier-Forand starting forward angle [degree] (0.01)");
-  sub->add_option("--file", options->file, "phase-function file of type 6");
+  sub->add_option("--file", options->file, "phase-function file of type 6")->check(cli::fileName());
   sub->add_option("--display", options->display, "also print N values of the plot array");
   // Kept so that scripts written when a table off by more than 1 % was refused still run.
   sub->add_flag("--normalise")->description(

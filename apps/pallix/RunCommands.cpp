@@ -189,7 +189,7 @@ void checkOutputs(RunMode mode, const RunOptions& options, const fs::path& batch
     }
   };
   if (!options.writeSettingsFile.empty()) check(options.writeSettingsFile, "--write-settings: ");
-  cli::checkResultFolder(options.outFolder);
+  cli::checkResultFiles(options.outFolder, pallixcli::runFolderFileNames(mode));
   if (mode == RunMode::BetaCalibration) check(options.weightingFile, "The weighting function was not saved: ");
   if (mode == RunMode::Sweep && options.outFolder.empty())
     check(batchResultFile, "The batch result was not saved: ");
@@ -209,13 +209,20 @@ WeightingInput weightingFor(const RunOptions& options, const Start& start, bool 
       if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(integrals[i]))
         throw cli::CommandFailure("--from-run " + options.fromRun + ": the recorded " +
                                   pallixcli::kRecordedWeightingIntegrals[i] + " is not a number");
+      // The two integrals the report shows are held to the range of the one beta divides by,
+      // 0 allowed.
+      if (i < 2 && !(integrals[i] == 0.0 || kWeightingIntegralRange.contains(integrals[i])))
+        throw cli::CommandFailure(
+            "--from-run " + options.fromRun + ": the recorded " + pallixcli::kRecordedWeightingIntegrals[i] +
+            " " + numtext::formatD(integrals[i]) + " is not 0 or a number " + kWeightingIntegralRange.text());
     }
     WeightingInput input;
     input.load = WeightingLoad::NotRead;
     input.earlier = WeightingFunction::fromIntegrals(integrals[0], integrals[1], integrals[2]);
     if (!input.earlier.isUsable())
       throw cli::CommandFailure("--from-run " + options.fromRun + ": the recorded weighting integral " +
-                                numtext::formatD(integrals[2]) + " is not a number above 0");
+                                numtext::formatD(integrals[2]) + " is not a number " +
+                                kWeightingIntegralRange.text());
     const std::string why = recordedOption(start, pallixcli::kRecordedWeightingNote).value_or("");
     std::cerr << "pallix: the beta channel uses the weighting recorded in " << options.fromRun
               << ", which stood in for the weighting file in that run" << (why.empty() ? "" : " (" + why + ")")
@@ -408,14 +415,17 @@ void perform(RunCommand command, const RunOptions& options, bool weightingGiven)
 void addRunSubcommand(CLI::App& app, RunCommand command, const char* description, bool withChannels) {
   auto options = std::make_shared<RunOptions>();
   CLI::App* sub = app.add_subcommand(commandName(command), description);
-  sub->add_option("--settings,--batch", options->settingsFile,
-                  "settings file: pairs of lines \"key:\" and value, as --write-settings writes (lines starting "
-                  "with # are comments); `pallix settings` lists the keys");
+  sub->add_option(
+         "--settings,--batch", options->settingsFile,
+         "settings file: pairs of lines \"key:\" and value, as --write-settings writes (lines starting "
+         "with # are comments); `pallix settings` lists the keys")
+      ->check(cli::fileName());
   sub->add_option("--set", options->assignments, "change one setting, KEY=VALUE (repeatable)")
       ->allow_extra_args(false);
   sub->add_option("--from-run", options->fromRun,
                   "start from the settings, seed, channels, k and weighting recorded in a result folder's "
-                  "run.json (to repeat a run)");
+                  "run.json (to repeat a run)")
+      ->check(cli::fileName());
   if (withChannels) {
     sub->add_option("--channels", options->channels, "channels to run: a, beta or a,beta (default a)");
     sub->add_option("--k", options->k,
@@ -426,7 +436,8 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
     weighting = sub->add_option("--weighting", options->weightingFile,
                                 command == RunCommand::Calibrate
                                     ? "where to write the weighting file (default weighting.txt)"
-                                    : "weighting file the beta channel reads (default weighting.txt)");
+                                    : "weighting file the beta channel reads (default weighting.txt)")
+                    ->check(cli::fileName());
   }
   sub->add_option("--estimator", options->estimator,
                   "detector tally: local (local estimate toward the detector at every scattering and "
@@ -435,13 +446,16 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
   sub->add_option("--seed", options->seed,
                   "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (0 = every core; at most 256)");
-  sub->add_option("--out", options->outFolder,
-                  std::string("write the result folder DIR: tab-separated tables with units and standard errors, "
-                              "the same in results.nc (NetCDF), and run.json") +
-                      (command == RunCommand::Sweep ? "; batchResult.txt goes there too" : ""));
+  sub->add_option(
+         "--out", options->outFolder,
+         std::string("write the result folder DIR: tab-separated tables with units and standard errors, "
+                     "the same in results.nc (NetCDF), and run.json") +
+             (command == RunCommand::Sweep ? "; batchResult.txt goes there too" : ""))
+      ->check(cli::fileName());
   CLI::Option* writeSettings =
       sub->add_option("--write-settings,--write-batch", options->writeSettingsFile,
-                      "write the settings in force to FILE as a settings file (once the run completed)");
+                      "write the settings in force to FILE as a settings file (once the run completed)")
+          ->check(cli::fileName());
   sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
   sub->add_flag("--quiet", options->quiet, "no progress bar, no photon counts (\"weight/total photon\", \"captured number\") and no "
                 "summary table after the results");

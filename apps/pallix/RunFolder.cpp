@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/ResultsNetcdf.h"
 #include "pallix/ResultTables.h"
 #include "pallix/SettingsInput.h"
 #include "pallix/engine/BatchResult.h"
@@ -35,6 +36,26 @@ std::string channelsText(const RunSettings& settings) {
 }
 
 }  // namespace
+
+std::vector<std::string> runFolderFileNames(RunMode mode) {
+  std::vector<std::string> names;
+  switch (mode) {
+    case RunMode::K:
+      names = {"k.tsv"};
+      break;
+    case RunMode::BetaCalibration:
+      names = {"calibration.tsv"};
+      break;
+    case RunMode::Sweep:
+      names = {"sweep.tsv", kBatchResultFileName};
+      break;
+    case RunMode::Single:
+      names = {"run.tsv"};
+      break;
+  }
+  names.insert(names.end(), {std::string(cli::kResultsNetcdfName), "run.json"});
+  return names;
+}
 
 cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const RunResult& result,
                                 const RunSettings& settings, const RunFolderNotes& notes, cli::RunRecord record) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/ResultFolder.h"
 #include "common/RunRecord.h"
@@ -34,6 +35,10 @@ struct RunFolderNotes {
   std::string weightingFile;       // the weighting file a beta run read ("" for none)
   std::string weightingTableText;  // its table as read ("" for none)
 };
+
+// The names of the files runFolderFiles writes for a run of `mode`, for the checks
+// before the run (cli::checkResultFiles).
+std::vector<std::string> runFolderFileNames(pallix::RunMode mode);
 
 // The files of the result folder `folder` for `result` of the run `settings`: every
 // table, a sweep's batchResult.txt, results.nc, then run.json from `record` (program, command, seed,

@@ -150,6 +150,10 @@ std::vector<std::vector<std::string>> sensorRows(const VisibilityResults& result
   return rows;
 }
 
+std::vector<std::string> resultTableNames() {
+  return {"contrast.tsv", "radiance.tsv", "radiance_sensors.tsv", "irradiance_sensors.tsv"};
+}
+
 std::vector<std::pair<std::string, std::string>> resultTables(const VisibilityResults& results) {
   const std::vector<std::string> header = sensorRowHeader();
   const std::vector<std::vector<std::string>> rows = sensorRows(results);
@@ -167,10 +171,11 @@ std::vector<std::pair<std::string, std::string>> resultTables(const VisibilityRe
     }
     return tableText(h, r);
   };
-  return {{"contrast.tsv", columns(3, kContrastEnd)},
-          {"radiance.tsv", columns(kContrastEnd, header.size())},
-          {"radiance_sensors.tsv", partsTable(results, false)},
-          {"irradiance_sensors.tsv", partsTable(results, true)}};
+  const std::vector<std::string> names = resultTableNames();
+  return {{names[0], columns(3, kContrastEnd)},
+          {names[1], columns(kContrastEnd, header.size())},
+          {names[2], partsTable(results, false)},
+          {names[3], partsTable(results, true)}};
 }
 
 }  // namespace orvel

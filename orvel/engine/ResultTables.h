@@ -32,6 +32,9 @@ namespace orvel {
 inline constexpr std::string_view kRadianceUnit = "W/m^2/nm/sr";
 inline constexpr std::string_view kIrradianceUnit = "W/m^2/nm";
 
+// The file names of the tables of a run, in the order resultTables gives them.
+std::vector<std::string> resultTableNames();
+
 // The tables of one run: (file name, text), every line ended by '\n'.
 std::vector<std::pair<std::string, std::string>> resultTables(const VisibilityResults& results);
 

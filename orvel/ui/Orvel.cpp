@@ -417,7 +417,7 @@ void Orvel::saveResultFolder() {
   record.warnings = lastWarnings_;
   const std::filesystem::path folder = chosen.toStdString();
   try {
-    cli::checkResultFolder(folder);
+    cli::checkResultFiles(folder, orvelcli::runFolderFileNames());
     cli::writeOutputFiles(folder, orvelcli::runFolderFiles(folder, *lastResults_, std::move(record)));
   } catch (const std::exception& error) {
     prompts_.warning(this, QStringLiteral("The result folder could not be saved."), QString::fromUtf8(error.what()));

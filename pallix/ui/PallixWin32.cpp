@@ -597,7 +597,7 @@ void PallixWin32::saveResultFolder() {
   const std::filesystem::path folder = chosen.toStdString();
   writeFile(
       [&] {
-        cli::checkResultFolder(folder);
+        cli::checkResultFiles(folder, pallixcli::runFolderFileNames(pallix::chooseRunMode(settings.control)));
         cli::writeOutputFiles(folder, pallixcli::runFolderFiles(folder, *lastResult_, settings, notes, std::move(record)));
       },
       QStringLiteral("The result folder was not saved"));

@@ -222,7 +222,8 @@ TEST_F(PallixSettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommand
   std::ofstream(broken.toStdString()) << text;
   QString errors;
   EXPECT_EQ(runPallix({"sweep", "--from-run", broken, "--quiet"}, &errors, folder.path()), 1);
-  EXPECT_TRUE(errors.contains(QStringLiteral("the recorded weighting integral 0.0 is not a number above 0")))
+  EXPECT_TRUE(errors.contains(
+      QStringLiteral("the recorded weighting integral 0.0 is not a number in [1.0E-150, 1.0E150]")))
       << errors.toStdString();
 }
 
