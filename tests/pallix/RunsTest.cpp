@@ -651,7 +651,7 @@ TEST(UnreliableResults, AreFlaggedAboveTwentyPercentRelativeError) {
   const Case cases[] = {
       {"k within its error", KResult{{1e-3, 1e-5}}, {}},
       {"k with one chunk only", KResult{{1e-3, std::nan("")}}, {"k = 0.001 has no standard error (too few chunks)"}},
-      {"single run", single, {"K = 0.35 has a relative standard error of 20 % (above 20 %)"}},
+      {"single run", single, {"K = 0.350 has a relative standard error of 20 % (above 20 %)"}},  // to its error's digits
       {"sweep",
        sweep,
        {"w0 = 0.1: beta = 0.0: the detector caught nothing",
