@@ -430,8 +430,11 @@ TEST_F(MainWindow, AKRunFillsTheKFieldWithItsErrorAndWaitsAtHundredPercent) {
   QTRY_VERIFY(window.findChildren<ProgressDialog*>().empty());
   EXPECT_TRUE(prompts.messages.empty());
 
-  // A k typed over it has no error of its own, and RUN of the a channel now starts.
-  QTest::keyClicks(window.kField(), QStringLiteral("5"));
+  // A k typed over it has no error of its own, and RUN of the a channel now starts. (A
+  // digit typed after a k written in exponent form, 1.2E-4, would take it below the
+  // range k has.)
+  window.kField()->selectAll();
+  QTest::keyClicks(window.kField(), QStringLiteral("0.05"));
   EXPECT_TRUE(window.kErrorLabel()->text().isEmpty());
   ASSERT_TRUE(runToEnd(Item::Run));
   EXPECT_FALSE(window.settings().isRunForK);

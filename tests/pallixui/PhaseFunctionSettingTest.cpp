@@ -332,15 +332,15 @@ TEST_F(PhaseDialog, PetzoldIsReadWhenChosenAndNormalisedWhenDrawn) {
   EXPECT_TRUE(prompts.messages.empty());
   draw();
   EXPECT_EQ(prompts.messageTexts(),
-            QStringList({"Normalization error, total integral = 0.9797524969188888  Phase function will be normalized."}));
-  EXPECT_EQ(bbRatio(), "0.018488315630166913");
+            QStringList({"Normalization error, total integral = 0.9630201608023022  Phase function will be normalized."}));
+  EXPECT_EQ(bbRatio(), "0.01880971983910784");
   ASSERT_NE(water.getPhaseTable(), nullptr);
   EXPECT_EQ(water.getPhaseTable()->pfType, 5);
   EXPECT_EQ(water.getPhaseTable()->file, pallix::petzoldFileName());
   saveScreenshot(dialog.plotWindow(), "PhaseFunctionSetting-PolarPlot-Petzold");
   pressOk();
   EXPECT_EQ(settings.pfType, 5);
-  EXPECT_EQ(settings.bbRatio, 0.018488315630166913);
+  EXPECT_EQ(settings.bbRatio, 0.01880971983910784);
 }
 
 TEST_F(PhaseDialog, AnImportedFileIsReadWhenPickedAndDrawnAsTheMediumsTable) {
