@@ -64,10 +64,16 @@ std::optional<RunRefusal> checkCalibration(const RunSettings& settings) {
   return refusalOf([&]() -> std::optional<RunRefusal> {
     if (valueCount(c.startDiffuser, c.endDiffuser, c.intervalDiffuser) < 2)
       return "A calibration needs two or more diffuser distances (a weighting table of one row cannot be "
-             "integrated): the end must lie at least one interval above the start.";
-    if (!(c.startDiffuser > 0.0)) return "The first diffuser distance must be above 0 cm.";
+             "integrated): the end must lie at least one interval above the start (startDiffuser " +
+             numtext::formatD(c.startDiffuser) + " cm, endDiffuser " + numtext::formatD(c.endDiffuser) +
+             " cm, intervalDiffuser " + numtext::formatD(c.intervalDiffuser) + " cm: give an endDiffuser of at least " +
+             numtext::formatS(c.startDiffuser + c.intervalDiffuser) + " cm).";
+    if (!(c.startDiffuser > 0.0))
+      return "The first diffuser distance must be above 0 cm (startDiffuser " + numtext::formatD(c.startDiffuser) +
+             " cm).";
     if (!(c.diffuserAlbedo > 0.0))
-      return "The diffuser albedo must be above 0 for a beta calibration (the weighting divides by it).";
+      return "The diffuser albedo must be above 0 for a beta calibration (the weighting divides by it; "
+             "diffuserAlbedo " + numtext::formatD(c.diffuserAlbedo) + ").";
     if (auto refusal = checkSettingRanges(c)) return refusal;
     (void)initializeForBetaCalibration(c, c.startDiffuser);
     return std::nullopt;
@@ -88,10 +94,12 @@ std::optional<RunRefusal> checkMediumRun(RunMode mode, const RunSettings& settin
     if (mode == RunMode::Sweep) {
       if (valueCount(c.startw0, c.endw0, c.intervalw0) < 1)
         return "No w0 value to sweep: the interval must be above 0 and the end no lower than the start by a "
-               "whole interval.";
+               "whole interval (startw0 " + numtext::formatD(c.startw0) + ", endw0 " + numtext::formatD(c.endw0) +
+               ", intervalw0 " + numtext::formatD(c.intervalw0) + ").";
     } else {
       if (settings.channelBeta && c.betaRepetition < 1)
-        return "The number of beta repetitions must be at least 1.";
+        return "The number of beta repetitions must be at least 1 (betaRepetition " +
+               numtext::formatI(c.betaRepetition) + ").";
       const SingleRunPlan plan =
           planSingleRun(settings.channelA, settings.channelBeta, c.betaRepetition, c.Nphoton);
       if (plan.a.chunks > 0 && plan.a.photonsPerChunk < 1) return tooFewPhotons(c.Nphoton, plan.a.chunks);

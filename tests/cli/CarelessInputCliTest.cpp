@@ -168,10 +168,20 @@ TEST(CarelessInput, NumbersWithoutPhysicalMeaningAreRefusedByEveryEntryPoint) {
       {ORVEL_PROGRAM,
        {"run", "--set", "sensorArrayDistance=1"},
        "setting sensorArrayDistance: \"1\" must be at least 2.0"},
-      {ORVEL_PROGRAM, {"run", "--set", "targetRadius=6"}, "Disk center should be deeper. Target must be fully submerged."},
+      // ... with the values that fail and the limit.
+      {ORVEL_PROGRAM,
+       {"run", "--set", "targetRadius=6"},
+       "Disk center should be deeper. Target must be fully submerged. (A disk of targetRadius 6.0 m seen at "
+       "sensorZenithAngle 90.0 rises 6.0 m above its centre, at targetDepth 5.0 m: give a targetDepth of at least "
+       "6.0 m, or a targetRadius of at most 5.0 m.)"},
+      {ORVEL_PROGRAM,
+       {"run", "--sphere", "--set", "targetDepth=0.5"},
+       "Sphere center should be deeper. Target must be fully submerged. (targetRadius 1.0 m is larger than "
+       "targetDepth 0.5 m: give a targetDepth of at least 1.0 m, or a targetRadius of at most 0.5 m.)"},
       {ORVEL_PROGRAM,
        {"run", "--set", "LT0distance=500"},
-       "L T0 sensor is too far away. must be closer than sensor spacing in [o.d]."},
+       "L T0 sensor is too far away. must be closer than sensor spacing in [o.d]. (LT0distance 500.0 mm is 0.5 od "
+       "at c = 1.0 1/m, not less than radSensorSpacing 0.5 od: give an LT0distance below 500.0 mm.)"},
       // An attenuation no water has.
       {ORVEL_PROGRAM, {"run", "--set", "c=5e-324"}, "setting c: \"5e-324\" must be in [0.001, 1000.0]"},
       {PALLIX_PROGRAM,

@@ -365,7 +365,8 @@ TEST_F(MainWindow, RunCommandsRefuseWithTheirMessages) {
        [](PallixWin32& w) { w.menuItem(Item::BetaCalibration)->trigger(); },
        QStringLiteral(
            "A calibration needs two or more diffuser distances (a weighting table of one row cannot "
-           "be integrated): the end must lie at least one interval above the start.")},
+           "be integrated): the end must lie at least one interval above the start (startDiffuser 5.0 cm, "
+           "endDiffuser 2.0 cm, intervalDiffuser 0.5 cm: give an endDiffuser of at least 5.5 cm).")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
