@@ -163,20 +163,37 @@ NetcdfValues valuesOf(const std::string& name, const std::vector<std::string>& c
 // A CF unit for a table's unit: optical depths are numbers.
 std::string cfUnit(const std::string& unit) { return unit == "od" ? "1" : unit; }
 
-std::string longName(const std::string& name) {
-  static const std::map<std::string, std::string> names = {
-      {"r_od", "distance of the sensor from the target centre in optical depths"},
-      {"r_m", "distance of the sensor from the target centre"},
-      {"distance", "distance of the diffuser"},
-      {"distance_m", "distance of the diffuser"},
-      {"C_back", "contrast of the target against the background"},
-      {"C_ref", "contrast of the target against the reference target"},
-      {"visibility_range_od", "distance at which C_back falls to contrastThreshold, in optical depths"},
-      {"visibility_range_m", "distance at which C_back falls to contrastThreshold"},
-      {"visibility_range_extrapolated", "1 when the visibility range lies beyond the sensors, along the fitted attenuation"},
+// A column's name for axes and legends (`long_name`, short enough that a plot's label
+// stays whole) and what it means in full (`comment`); both empty for a column without.
+struct ColumnMeaning {
+  std::string longName;
+  std::string comment;
+};
+
+ColumnMeaning meaningOf(const std::string& name) {
+  static const std::map<std::string, ColumnMeaning> meanings = {
+      {"r_od", {"distance", "distance of the sensor from the target centre in optical depths"}},
+      {"r_m", {"distance", "distance of the sensor from the target centre"}},
+      {"distance", {"diffuser distance", "distance of the diffuser"}},
+      {"distance_m", {"diffuser distance", "distance of the diffuser"}},
+      {"C_back", {"contrast to background", "contrast of the target against the background"}},
+      {"C_ref", {"contrast to reference", "contrast of the target against the reference target"}},
+      {"visibility_range_od",
+       {"visibility range", "distance at which C_back falls to contrastThreshold, in optical depths"}},
+      {"visibility_range_m", {"visibility range", "distance at which C_back falls to contrastThreshold"}},
+      {"visibility_range_extrapolated",
+       {"range extrapolated", "1 when the visibility range lies beyond the sensors, along the fitted attenuation"}},
   };
-  const auto found = names.find(name);
-  return found == names.end() ? std::string() : found->second;
+  const auto found = meanings.find(name);
+  return found == meanings.end() ? ColumnMeaning{} : found->second;
+}
+
+// Adds the `long_name` and `comment` of `name`, if it has them.
+void addMeaning(NetcdfVariable& variable, const std::string& name) {
+  const ColumnMeaning meaning = meaningOf(name);
+  if (meaning.longName.empty()) return;
+  variable.attributes.push_back({"long_name", meaning.longName});
+  variable.attributes.push_back({"comment", meaning.comment});
 }
 
 struct Builder {
@@ -302,8 +319,7 @@ void addTable(Builder& builder, const std::string& file, const std::string& text
     NetcdfVariable coordinate{name, {name}, valuesOf(column, grid->values[d]), {}};
     for (const Column& c : columns)
       if (c.name == column && !c.unit.empty()) coordinate.attributes.push_back({"units", cfUnit(c.unit)});
-    if (const std::string meaning = longName(column); !meaning.empty())
-      coordinate.attributes.push_back({"long_name", meaning});
+    addMeaning(coordinate, column);
     builder.addVariable(file, std::move(coordinate));
   }
 
@@ -339,9 +355,10 @@ void addTable(Builder& builder, const std::string& file, const std::string& text
     const std::string estimate = isError ? column.name.substr(0, column.name.size() - 3) : column.name;
     if (!column.unit.empty()) variable.attributes.push_back({"units", cfUnit(column.unit)});
     if (isError && hasColumn(columns, estimate)) {
-      variable.attributes.push_back({"long_name", "standard error of " + named(estimate)});
-    } else if (const std::string meaning = longName(column.name); !meaning.empty()) {
-      variable.attributes.push_back({"long_name", meaning});
+      variable.attributes.push_back({"long_name", std::string("standard error")});
+      variable.attributes.push_back({"comment", "standard error of " + named(estimate)});
+    } else {
+      addMeaning(variable, column.name);
     }
     if (!isError && hasColumn(columns, column.name + "_se"))
       variable.attributes.push_back({"ancillary_variables", named(column.name + "_se")});

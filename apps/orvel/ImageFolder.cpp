@@ -24,19 +24,22 @@ cli::NetcdfDataset frameDataset(const orvel::ImageResults& results, const orvel:
                                {"x"},
                                results.columnAngles,
                                {{"units", std::string("degree")},
-                                {"long_name", std::string("horizontal angle of the pixel from the line of sight, "
-                                                          "positive to the right")}}});
+                                {"long_name", std::string("horizontal angle")},
+                                {"comment", std::string("horizontal angle of the pixel from the line of sight, "
+                                                        "positive to the right")}}});
   dataset.variables.push_back({"y",
                                {"y"},
                                results.rowAngles,
                                {{"units", std::string("degree")},
-                                {"long_name", std::string("vertical angle of the pixel from the line of sight, "
-                                                          "positive upwards")}}});
+                                {"long_name", std::string("vertical angle")},
+                                {"comment", std::string("vertical angle of the pixel from the line of sight, "
+                                                        "positive upwards")}}});
   dataset.variables.push_back({"radiance",
                                {"y", "x"},
                                frame.value,
                                {{"units", std::string(kRadianceUnit)},
-                                {"long_name", std::string("radiance seen by the pixel, sun and sky")},
+                                {"long_name", std::string("radiance")},
+                                {"comment", std::string("radiance seen by the pixel, sun and sky")},
                                 {"ancillary_variables", std::string("radiance_se")}}});
   dataset.variables.push_back({"radiance_se",
                                {"y", "x"},

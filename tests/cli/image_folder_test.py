@@ -79,6 +79,9 @@ with tempfile.TemporaryDirectory() as folder:
         check(radiance.attrs.get("ancillary_variables") == "radiance_se", "radiance_se not linked")
         check(se.attrs.get("units") == "W m-2 nm-1 sr-1", "radiance_se without units")
         check(ds["x"].attrs.get("units") == "degree" and ds["y"].attrs.get("units") == "degree", "axes' units")
+        # .plot() labels its axes "long_name [units]": short enough to stay whole.
+        for name in ("x", "y", "radiance", "radiance_se"):
+            check(len(ds[name].attrs.get("long_name", "")) <= 40, f"{name}: long_name {ds[name].attrs.get('long_name')}")
         check(bool((se > 0).all()), "a pixel without a standard error")
         check(ds["x"].values[0] < 0 < ds["x"].values[-1] and ds["y"].values[0] > 0 > ds["y"].values[-1],
               f"axes {ds['x'].values} {ds['y'].values}")

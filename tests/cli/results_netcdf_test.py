@@ -95,6 +95,9 @@ def compare(folder, table, dimensions, prefix=""):
                 if name + "_se" in ds.variables:
                     check(ds[name].attrs.get("ancillary_variables") == name + "_se",
                           f"{table}: {name} does not link {name}_se")
+                # A plot labels its axis "long_name [units]": short enough to stay whole.
+                long_name = ds[name].attrs.get("long_name", "")
+                check(len(long_name) <= 40, f"{table}: {name} has a long_name of {len(long_name)} characters")
     return names
 
 
