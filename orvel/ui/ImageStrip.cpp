@@ -55,11 +55,11 @@ QString ImageStrip::hoverText(QPoint point) const {
     const int row = std::clamp((point.y() - tile.top()) * n / tile.height(), 0, n - 1);
     const orvel::ImageFrame& frame = results_->frames[f];
     const Estimate p = frame.pixel(n, column, row);
-    return QStringLiteral("r = %1 od, pixel (%2, %3): %4 \u00b1 %5 W/m^2/nm/sr")
+    return QStringLiteral("r = %1 od, pixel (%2, %3): %4 W/m^2/nm/sr")
         .arg(text(numtext::formatD(frame.distance)))
         .arg(column)
         .arg(row)
-        .arg(text(numtext::formatS(p.value)), text(numtext::formatS(p.error)));
+        .arg(text(numtext::formatEstimate(p.value, p.error)));
   }
   return {};
 }

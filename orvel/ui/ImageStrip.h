@@ -31,7 +31,7 @@ class ImageStrip : public QWidget {
 
   // The tile of frame `frame` in a strip of w x h pixels.
   QRect tileRect(std::size_t frame, int w, int h) const;
-  // What the pixel under `point` shows: "r = 2.0 od, pixel (3, 4): 0.0123 ± 4.5E-4
+  // What the pixel under `point` shows: "r = 2.0 od, pixel (3, 4): 0.01230 ± 0.00045
   // W/m^2/nm/sr" (column and row from the top left, from 0); empty off the images.
   QString hoverText(QPoint point) const;
   // Draws the whole strip for a w x h area (the background is already painted).

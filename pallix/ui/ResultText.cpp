@@ -45,7 +45,9 @@ QString errorText(const Estimate& value) {
 }
 
 QString valueWithError(const QString& name, const Estimate& value) {
-  return name + QStringLiteral(" = ") + s(value.value) + QLatin1Char(' ') + errorText(value);
+  // The value to the digits its error supports (all of the S form when the error is unknown).
+  return name + QStringLiteral(" = ") + QString::fromStdString(numtext::formatEstimateValue(value.value, value.error)) +
+         QLatin1Char(' ') + errorText(value);
 }
 
 std::vector<ResultLine> aFieldLines(const pallix::AChannelResult& a) {

@@ -474,16 +474,17 @@ TEST_F(MainWindow, ACalibrationWritesTheWeightingFileThenBothChannelsShowTheirRe
   ASSERT_TRUE(single.beta.has_value());
   EXPECT_DOUBLE_EQ(window.lastRunSettings()->k.value(), 0.02);
 
-  // Each field: the values in the single form with their errors, two lines.
+  // Each field: the values to the digits their errors support, with their errors, two
+  // lines.
   const std::vector<ResultLine> a = aFieldLines(*single.a);
   const std::vector<ResultLine> beta = betaFieldLines(*single.beta);
   EXPECT_EQ(window.aField()->lines(), a);
   EXPECT_EQ(window.betaField()->lines(), beta);
-  EXPECT_EQ(window.aField()->text().toStdString(), "E = " + numtext::formatS(single.a->E.value) + " " +
+  const auto shown = [](const Estimate& e) { return numtext::formatEstimateValue(e.value, e.error); };
+  EXPECT_EQ(window.aField()->text().toStdString(), "E = " + shown(single.a->E) + " " +
                                                        errorText(single.a->E).toStdString() + "\nK = " +
-                                                       numtext::formatS(single.a->K.value) + " " +
-                                                       errorText(single.a->K).toStdString());
-  EXPECT_EQ(window.betaField()->text().toStdString(), "beta = " + numtext::formatS(single.beta->beta.value) + " " +
+                                                       shown(single.a->K) + " " + errorText(single.a->K).toStdString());
+  EXPECT_EQ(window.betaField()->text().toStdString(), "beta = " + shown(single.beta->beta) + " " +
                                                           errorText(single.beta->beta).toStdString() +
                                                           "\nvsf = " + numtext::formatS(single.beta->vsf));
   EXPECT_TRUE(window.aField()->text().contains(QStringLiteral(" %\nK = ")));

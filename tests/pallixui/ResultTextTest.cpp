@@ -38,7 +38,10 @@ TEST(ResultText, ErrorsAsPercentagesOfTheValue) {
   }
   EXPECT_EQ(valueWithError(QStringLiteral("beta"), {1.234e-4, 1.234e-4 * 0.021}).toStdString(),
             "beta = 1.234E-4 ± 2.1 %");
-  EXPECT_EQ(valueWithError(QStringLiteral("K"), {0.30000000000000004, 0.003}).toStdString(), "K = 0.3 ± 1.0 %");
+  // The value carries the digits its error supports, no more.
+  EXPECT_EQ(valueWithError(QStringLiteral("K"), {0.30000000000000004, 0.003}).toStdString(), "K = 0.3000 ± 1.0 %");
+  EXPECT_EQ(valueWithError(QStringLiteral("E"), {0.123456789, 0.0123}).toStdString(), "E = 0.123 ± 10 %");
+  EXPECT_EQ(valueWithError(QStringLiteral("E"), {0.123456789, kNaN}).toStdString(), "E = 0.12345679 ± ?");
 }
 
 TEST(ResultText, UnreliableAboveTwentyPercentOrWithoutAPhoton) {
@@ -73,9 +76,9 @@ TEST(ResultText, ChannelFields) {
   a.captured = 1234;
   const std::vector<ResultLine> aLines = aFieldLines(a);
   ASSERT_EQ(aLines.size(), 2u);
-  EXPECT_EQ(aLines[0].text.toStdString(), "E = 0.5 ± 0.20 %");
+  EXPECT_EQ(aLines[0].text.toStdString(), "E = 0.5000 ± 0.20 %");
   EXPECT_FALSE(aLines[0].unreliable);
-  EXPECT_EQ(aLines[1].text.toStdString(), "K = 2.0 ± 45 %");
+  EXPECT_EQ(aLines[1].text.toStdString(), "K = 2.00 ± 45 %");
   EXPECT_TRUE(aLines[1].unreliable);
 
   pallix::BetaChannelResult beta;
@@ -84,7 +87,7 @@ TEST(ResultText, ChannelFields) {
   beta.captured = 0;
   const std::vector<ResultLine> betaLines = betaFieldLines(beta);
   ASSERT_EQ(betaLines.size(), 2u);
-  EXPECT_EQ(betaLines[0].text.toStdString(), "beta = 0.0015 ± 5.0 %");
+  EXPECT_EQ(betaLines[0].text.toStdString(), "beta = 0.001500 ± 5.0 %");
   EXPECT_TRUE(betaLines[0].unreliable) << "no photon caught";
   EXPECT_EQ(betaLines[1].text.toStdString(), "vsf = 0.0025");
   EXPECT_FALSE(betaLines[1].unreliable) << "the phase function's exact value";
