@@ -152,8 +152,8 @@ function(entry_troff out_var prefix i)
 endfunction()
 
 # completion_values(OUT_VAR PREFIX): "OPTION:KIND" for every option of a parsed help
-# text that takes a value, each name of it: KIND is "choice=A,B" for a fixed set of
-# words, "key" for a setting key (KEY=... in its description), "dir" for a folder (DIR),
+# text that takes a value, each name of it: KIND is "list=A,B" for a comma-separated
+# list of fixed words (LIST:{A,B}), "choice=A,B" for one of a fixed set of words, "key" for a setting key (KEY=... in its description), "dir" for a folder (DIR),
 # "file" for a file, "value" for anything else.
 function(completion_values out_var prefix)
   set(values "")
@@ -163,7 +163,9 @@ function(completion_values out_var prefix)
     if(NOT ${prefix}_SECTION_${i} STREQUAL "Options" OR value STREQUAL "")
       continue()
     endif()
-    if(value MATCHES ":{([A-Za-z0-9_.+,-]+)}")
+    if(value MATCHES "^LIST:{([A-Za-z0-9_.+,-]+)}")
+      set(kind "list=${CMAKE_MATCH_1}")
+    elseif(value MATCHES ":{([A-Za-z0-9_.+,-]+)}")
       set(kind "choice=${CMAKE_MATCH_1}")
     elseif(text MATCHES "KEY=")
       set(kind "key")

@@ -1,11 +1,12 @@
 // `orvel run`: one visibility simulation without the window.
 //
 // Standard output holds exactly what the window program's console shows, made from the
-// run's results: the table of every traced array, then the result report; then, unless
-// --quiet, a short table of the main results with their standard errors. Standard error
-// holds the progress bar (on a terminal), the seed when none was given, messages, and a
-// warning for each array with sensors whose estimate caught nothing or has a relative
-// standard error above 20 %.
+// run's results: the table of every traced array, then the result report; then a short
+// table of the main results with their standard errors and the visibility range (with
+// --quiet too: they are the run's results). Standard error holds the progress bar (on a
+// terminal), the seed when none was given, messages, a warning for each array with
+// sensors whose estimate caught nothing or has a relative standard error above 20 %, and,
+// unless --quiet, the time taken and where the results were saved or how to save them.
 //
 // Files. Every file the command writes (--save, --write-settings, the result folder of
 // --out) is checked for writability before anything is traced, and all of them are
@@ -72,6 +73,21 @@ void checkOutputs(const RunOptions& options) {
   cli::checkResultFiles(options.outFolder, orvelcli::runFolderFileNames());
 }
 
+// Where a completed run's results went, or how to keep them: the last line of a run.
+std::string savedNote(const RunOptions& options) {
+  if (options.outFolder.empty() && options.saveFile.empty())
+    return "Nothing was saved: --out DIR keeps the tables, results.nc and run.json (with which "
+           "--from-run repeats the run), --save FILE this report.";
+  std::string note;
+  if (!options.outFolder.empty()) {
+    const std::string record = (std::filesystem::path(options.outFolder) / "run.json").string();
+    note = "Results saved in " + options.outFolder + ": the tables (*.tsv), results.nc and run.json (`orvel run " +
+           "--from-run " + record + "` repeats the run).";
+  }
+  if (!options.saveFile.empty()) note += std::string(note.empty() ? "" : " ") + "Report saved in " + options.saveFile + ".";
+  return note;
+}
+
 void perform(const RunOptions& options) {
   const int threads = cli::threadCount(options.threads, "orvel");
   const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
@@ -81,7 +97,7 @@ void perform(const RunOptions& options) {
   checkOutputs(options);
 
   cli::OutputFiles files;
-  if (!options.writeSettingsFile.empty()) files.emplace_back(options.writeSettingsFile, batchFileText(control));
+  if (!options.writeSettingsFile.empty()) files.emplace_back(options.writeSettingsFile, batchFileText(control, BatchFileForm::kComplete));
   if (options.noRun) {
     cli::writeOutputFiles({}, files);
     return;
@@ -105,8 +121,7 @@ void perform(const RunOptions& options) {
                                givenSeed.has_value(), seed, bar);
   const VisibilityResults& results = *run.results();
   for (const std::string& line : runConsoleLines(results)) out << line << '\n';
-  if (!options.quiet)
-    for (const std::string& line : resultSummaryLines(results)) out << line << '\n';
+  for (const std::string& line : resultSummaryLines(results)) out << line << '\n';
   out.flush();
   bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
   if (const std::string note = heavyTailNote(results.control); !note.empty()) std::cerr << note << std::endl;
@@ -124,6 +139,7 @@ void perform(const RunOptions& options) {
       files.push_back(std::move(file));
   }
   cli::writeOutputFiles(options.outFolder, files);
+  if (!options.quiet) std::cerr << savedNote(options) << std::endl;
 }
 
 }  // namespace
@@ -148,10 +164,12 @@ void addRunCommand(CLI::App& app) {
   CLI::Option* writeSettings =
       sub->add_option(
              "--write-settings,--write-batch", options->writeSettingsFile,
-             "write the settings in force to FILE as a settings (batch) file (with the report, once the "
-             "run completed)")
+             "write every setting in force to FILE as a settings (batch) file, those at their initial values too "
+             "(with the report, once the run completed)")
           ->check(cli::fileName());
   sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
-  sub->add_flag("--quiet", options->quiet, "no progress bar and no summary table after the report");
+  sub->add_flag("--quiet", options->quiet,
+                "no progress bar, nor the time taken and where the results were saved (the summary table and the "
+                "visibility range stay)");
   sub->callback([options] { perform(*options); });
 }

@@ -12,7 +12,7 @@
 namespace pallixcli {
 
 // The short table of the main results with their standard errors that follows the
-// fields unless --quiet: an empty line, "Main results (estimate ± standard error):", then
+// fields (with --quiet too): an empty line, "Main results (estimate ± standard error):", then
 // "k = ...", "E = ...", "K = ...", "beta = ..." lines, or for a calibration and a sweep a
 // header line and one line per distance or w0.
 std::vector<std::string> summaryLines(const pallix::RunResult& result);

@@ -1,10 +1,11 @@
 // `pallix k`, `pallix calibrate`, `pallix run` and `pallix sweep`: the run commands of
 // the instrument simulator's window, without the window.
 //
-// When the run completes, standard output holds its console lines as the window program
-// writes them, then its result fields, as "k", "a" and "beta" lines of the form
-// key<TAB>text, all made from the run's result values (pallix/engine/RunReport.h, ResultTables.h), then, unless
-// --quiet, a short table of the main results with their standard errors. Standard error
+// When the run completes, standard output holds its console lines (with --verbose exactly
+// as the window program writes them; otherwise with the counts as integers and without the
+// beta channel's detail, RunReport.h), then its result fields, as "k", "a" and "beta" lines of the form
+// key<TAB>text, all made from the run's result values (pallix/engine/RunReport.h, ResultTables.h), then a
+// short table of the main results with their standard errors (with --quiet too). Standard error
 // holds the progress bar (on a terminal), the seed when none was given, the library's
 // warnings, the run's notes and a warning for each result whose estimate caught nothing
 // or whose relative standard error is above 20 % (RunResults.h).
@@ -84,6 +85,7 @@ struct RunOptions {
   std::optional<std::string> estimator;
   int threads = 0;
   bool quiet = false;
+  bool verbose = false;
 };
 
 // "a", "beta", "a,beta" or "beta,a": the channel check boxes.
@@ -311,15 +313,15 @@ void checkRuns(PreparedRun& run, RunRequest& kRequest, const LineSink& warning) 
   if (auto refusal = checkRun(run.request, checkContext)) throw cli::CommandFailure(commandLineWording(*refusal));
 }
 
-// The run's output: its console lines, result fields and (unless --quiet) the summary on
-// standard output; its notes and the warnings of its flagged results on standard error.
+// The run's output: its console lines, result fields and the summary on standard output; its notes and the warnings of its flagged results on standard error.
 void printResult(const RunResult& result, const RunSettings& settings, const RunOptions& options,
                  const std::vector<std::string>& notes, std::vector<std::string>& warnings) {
   const pallix::RunReport report = pallix::reportOf(result, settings);
-  for (const std::string& line : options.quiet ? report.quietLines : report.lines) std::cout << line << '\n';
+  const std::vector<std::string>& lines =
+      options.verbose ? report.lines : options.quiet ? report.quietLines : report.plainLines;
+  for (const std::string& line : lines) std::cout << line << '\n';
   for (const auto& [key, text] : report.fields) std::cout << key << '\t' << text << '\n';
-  if (!options.quiet)
-    for (const std::string& line : pallixcli::summaryLines(result)) std::cout << line << '\n';
+  for (const std::string& line : pallixcli::summaryLines(result)) std::cout << line << '\n';
   std::cout.flush();
   for (const auto& note : notes) std::cerr << "pallix: " << note << '\n';
   for (const auto& line : unreliableResults(result)) {
@@ -333,8 +335,13 @@ void printResult(const RunResult& result, const RunSettings& settings, const Run
 void addResultFiles(cli::OutputFiles& files, const RunResult& result, const PreparedRun& run,
                     const RunOptions& options, const fs::path& batchResultFile, cli::RunRecord record) {
   try {
-    if (const auto* calibration = std::get_if<CalibrationResult>(&result))
-      files.emplace_back(options.weightingFile, formatWeightingTable(calibration->weightingTable()));
+    if (const auto* calibration = std::get_if<CalibrationResult>(&result)) {
+      // The result folder keeps a copy; a --weighting that names that copy is written once.
+      const auto absolute = [](const fs::path& p) { return fs::absolute(p).lexically_normal(); };
+      if (options.outFolder.empty() ||
+          absolute(options.weightingFile) != absolute(fs::path(options.outFolder) / kWeightingFileName))
+        files.emplace_back(options.weightingFile, formatWeightingTable(calibration->weightingTable()));
+    }
     else if (const auto* sweep = std::get_if<SweepResult>(&result); sweep && options.outFolder.empty())
       files.emplace_back(batchResultFile, formatBatchResult(*sweep));
     if (options.outFolder.empty()) return;
@@ -427,7 +434,8 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
                   "run.json (to repeat a run)")
       ->check(cli::fileName());
   if (withChannels) {
-    sub->add_option("--channels", options->channels, "channels to run: a, beta or a,beta (default a)");
+    sub->add_option("--channels", options->channels, "channels to run: a, beta or a,beta (default a)")
+        ->type_name("LIST:{a,beta}");
     sub->add_option("--k", options->k,
                     "diffuser reflection to the a-sensor, from `pallix k`; when not given, a k run goes first");
   }
@@ -442,7 +450,8 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
   sub->add_option("--estimator", options->estimator,
                   "detector tally: local (local estimate toward the detector at every scattering and "
                   "diffuser reflection) or analog (photons that cross the detector disk); default: the "
-                  "estimatorType setting");
+                  "estimatorType setting")
+      ->type_name("TEXT:{analog,local}");
   sub->add_option("--seed", options->seed,
                   "random seed (printed on standard error when not given; --from-run: the recorded one)");
   sub->add_option("--threads", options->threads, "threads for tracing (0 = every core; at most 256)");
@@ -457,8 +466,13 @@ void addRunSubcommand(CLI::App& app, RunCommand command, const char* description
                       "write the settings in force to FILE as a settings file (once the run completed)")
           ->check(cli::fileName());
   sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
-  sub->add_flag("--quiet", options->quiet, "no progress bar, no photon counts (\"weight/total photon\", \"captured number\") and no "
-                "summary table after the results");
+  sub->add_flag("--quiet", options->quiet,
+                "no progress bar and no photon counts (\"weight/total photon\", \"captured number\"); the summary "
+                "table of the main results stays");
+  sub->add_flag("--verbose", options->verbose,
+                "print the console lines of the window program as they are: the photon counts as it writes them "
+                "and, for the beta channel, each repetition's beta, \"beta Eq7\" (their mean) and the phase "
+                "function's beta from 124 to 144 degrees");
   sub->callback([command, options, weighting] {
     perform(command, *options, weighting != nullptr && weighting->count() > 0);
   });

@@ -7,6 +7,7 @@
 #include "pallix/ResultTables.h"
 #include "pallix/SettingsInput.h"
 #include "pallix/engine/BatchResult.h"
+#include "pallix/engine/WeightingFunction.h"
 #include "shared/NumberText.h"
 
 namespace pallixcli {
@@ -44,7 +45,7 @@ std::vector<std::string> runFolderFileNames(RunMode mode) {
       names = {"k.tsv"};
       break;
     case RunMode::BetaCalibration:
-      names = {"calibration.tsv"};
+      names = {"calibration.tsv", kWeightingFileName};
       break;
     case RunMode::Sweep:
       names = {"sweep.tsv", kBatchResultFileName};
@@ -90,6 +91,12 @@ cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const RunRe
   if (const auto* sweep = std::get_if<SweepResult>(&result)) {
     record.files.emplace_back(kBatchResultFileName);
     files.emplace_back(folder / kBatchResultFileName, formatBatchResult(*sweep));
+  }
+  if (const auto* calibration = std::get_if<CalibrationResult>(&result)) {
+    // The weighting table the calibration made, as the weighting file holds it, so that
+    // the folder keeps what later beta runs read.
+    record.files.emplace_back(kWeightingFileName);
+    files.emplace_back(folder / kWeightingFileName, formatWeightingTable(calibration->weightingTable()));
   }
   cli::addResultRecord(files, folder, record);
   return files;

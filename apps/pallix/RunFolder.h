@@ -1,7 +1,7 @@
 #pragma once
 // The result folder of one instrument run, as the run commands' `--out DIR` and
 // PallixWin32's "Save result folder" write it: the run's tables (ResultTables.h), a
-// sweep's batchResult.txt, results.nc, then run.json (common/ResultFolder.h) with the photons, every
+// sweep's batchResult.txt, a calibration's weighting table (weighting.txt), results.nc, then run.json (common/ResultFolder.h) with the photons, every
 // setting, the channels, k and the weighting table a beta run read (or, when an earlier
 // run's weighting stood in for a file that did not load, its three integrals:
 // kRecordedWeightingIntegrals), and the list of files. One writer for both programs, so
@@ -41,7 +41,7 @@ struct RunFolderNotes {
 std::vector<std::string> runFolderFileNames(pallix::RunMode mode);
 
 // The files of the result folder `folder` for `result` of the run `settings`: every
-// table, a sweep's batchResult.txt, results.nc, then run.json from `record` (program, command, seed,
+// table, a sweep's batchResult.txt, a calibration's weighting.txt, results.nc, then run.json from `record` (program, command, seed,
 // threads, times and warnings already in it; the rest is filled here).
 cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const pallix::RunResult& result,
                                 const pallix::RunSettings& settings, const RunFolderNotes& notes,

@@ -232,11 +232,15 @@ const std::vector<std::string_view>& batchSettingNames() {
   return names;
 }
 
-std::string batchFileText(const Control& control) {
+std::string batchFileText(const Control& control, BatchFileForm form) {
+  const bool complete = form == BatchFileForm::kComplete;
   std::string text;
   for (const Entry& entry : entries()) {
-    if (entry.name == kUserPFfile && control.pfType != kImportedPfType) continue;
-    if (entry.onlyWhenChanged && formatValue(control, entry.member) == formatValue(Control{}, entry.member)) continue;
+    if (entry.name == kUserPFfile && control.pfType != kImportedPfType && !(complete && !control.userPFfile.empty()))
+      continue;
+    if (entry.onlyWhenChanged && !complete &&
+        formatValue(control, entry.member) == formatValue(Control{}, entry.member))
+      continue;
     text += entry.name;
     text += ":\n";
     text += formatValue(control, entry.member);

@@ -10,7 +10,11 @@
 // lines, or 100 otherwise. Further settings follow only when they differ from their
 // initial values: isCorrelatedSampling, isSunConeAveraged, targetSplitCount,
 // sunwardSamplingShare, contrastThreshold and the camera's imageDistances, imagePixels,
-// imageFieldOfView and imagePhotons.
+// imageFieldOfView and imagePhotons. That is the window's "Save  Batch  Run".
+//
+// The complete form, which `orvel run --write-settings` writes, pins a run whatever the
+// initial values of a later version: the same lines, then every further setting whatever
+// its value, and "userPFfile:" whenever it names a file (after "pfType:" as above).
 //
 // Not in the file: isDisk, nWater, the test and trace switches, bbRatio,
 // nSPFdisplayAngles and the two name tables.
@@ -48,8 +52,14 @@ std::string_view settingType(std::string_view key);
 // ("(did you mean \"Nphoton\"?)") when one is near.
 std::string unknownSettingMessage(std::string_view key);
 
+// The two forms of the file (see the top of this header).
+enum class BatchFileForm {
+  kBatch,     // the 51 settings, then the further ones that differ from their initial values
+  kComplete,  // every setting
+};
+
 // The batch-file contents for `control`, every line ended by '\n'.
-std::string batchFileText(const Control& control);
+std::string batchFileText(const Control& control, BatchFileForm form = BatchFileForm::kBatch);
 
 // Writes the batch file, completely or not at all; raises FileWriteError on failure.
 void saveBatchRun(const std::filesystem::path& fileName, const Control& control);

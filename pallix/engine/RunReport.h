@@ -13,9 +13,18 @@
 namespace pallix {
 
 struct RunReport {
+  // The window program's console lines (and `pallix --verbose`), the counts of caught
+  // photons as doubles ("captured number = 185.0").
   std::vector<std::string> lines;
-  // The lines without the photon counts ("weight/total photon = ...", "captured number =
-  // ..."): what `--quiet` prints. A calibration line keeps its distance and value.
+  // What the command line prints by default: the same with every count as an integer
+  // ("captured number = 185"), a heading over a calibration's lines ("diffuser
+  // distance[cm] \t W"), and without the beta channel's detail (each repetition's beta,
+  // "beta Eq7 = ", "beta(140) vsf = " and the phase function's "beta(124) = " ...
+  // "beta(144) = "), which the result field and the summary give.
+  std::vector<std::string> plainLines;
+  // The plain lines without the photon counts ("weight/total photon = ...", "starting
+  // photons = ... captured number = ..."): what `--quiet` prints. A calibration line
+  // keeps its distance and value.
   std::vector<std::string> quietLines;
   std::vector<std::pair<std::string, std::string>> fields;  // key, text; in the order k, a, beta
 };

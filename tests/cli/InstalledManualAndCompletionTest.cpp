@@ -281,6 +281,12 @@ TEST_F(InstalledCommandLine, CompletesCommandsOptionsAndSettingKeys) {
   EXPECT_EQ(complete(completion("orvel"), {"orvel", "run", "--se"}, path), Words({"--seed", "--set", "--settings"}));
   EXPECT_EQ(complete(completion("orvel"), {"orvel", "run", "--set", "Nph"}, path), Words({"Nphoton="}));
   EXPECT_EQ(complete(completion("orvel"), {"orvel", "sky", "--model", ""}, path), Words({"simple", "solar"}));
+  // The values of an option that takes fixed words, one or a comma-separated list of them.
+  const fs::path pallix = completion("pallix");
+  EXPECT_EQ(complete(pallix, {"pallix", "run", "--channels", ""}, path), Words({"a", "beta"}));
+  EXPECT_EQ(complete(pallix, {"pallix", "sweep", "--channels", "a,"}, path), Words({"a,beta"}));
+  EXPECT_EQ(complete(pallix, {"pallix", "run", "--channels", "a,b"}, path), Words({"a,beta"}));
+  EXPECT_EQ(complete(pallix, {"pallix", "k", "--estimator", ""}, path), Words({"analog", "local"}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // `orvel run` prints, for fixed seeds, exactly the console text and saved report kept in
-// tests/golden, on one thread and on two. The outputs were kept before the arrays shared
+// tests/golden, on one thread and on two, then the summary of the main results. The outputs were kept before the arrays shared
 // their random numbers and the sun's estimate was averaged over its disk: with every
 // array on streams of its own and the sun as a point they are the same.
 
@@ -51,7 +51,9 @@ TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
       args.insert(args.end(), c.args.begin(), c.args.end());
       const testsupport::ProgramResult r = testsupport::runProgram(ORVEL_PROGRAM, args, dir.path());
       ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;
-      EXPECT_EQ(r.out, readWholeFile(kGolden / c.output)) << c.output << " on " << threads << " threads";
+      const std::size_t summary = r.out.find("\nMain results (estimate \u00b1 standard error):\n");
+      ASSERT_NE(summary, std::string::npos) << c.output << ": the summary stays with --quiet";
+      EXPECT_EQ(r.out.substr(0, summary), readWholeFile(kGolden / c.output)) << c.output << " on " << threads << " threads";
       if (std::filesystem::exists(dir / "report.txt")) {
         // The kept report, line for line, then the run's record (its seed first).
         const std::string saved = readWholeFile(dir / "report.txt");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ TEST_F(PallixCli, KThenRunPrintsKAndTheAChannel) {
   EXPECT_EQ(lines[2].rfind("k\t", 0), 0u) << "the fields come before the summary";
   EXPECT_TRUE(testsupport::matchesForm(lines[0], "weight/total photon = {n}/20000")) << lines[0];
   EXPECT_TRUE(testsupport::matchesForm(
-      lines[1], "starting photons = 20000 captured number = {c} (local-estimate contributions, not photons)"))
+      lines[1], "starting photons = 20000 captured number = {i} (local-estimate contributions, not photons)"))
       << lines[1];
   // --quiet leaves the photon counts out, of every command.
   for (const std::vector<std::string>& quiet :
@@ -71,19 +72,39 @@ TEST_F(PallixCli, KThenRunPrintsKAndTheAChannel) {
 TEST_F(PallixCli, CalibrateThenBetaRunThenSweep) {
   const auto cal = pallix({"calibrate", "--set", "Nphoton=1000", "--quiet"});
   ASSERT_EQ(cal.status, 0) << cal.err;
-  EXPECT_EQ(linesOf(cal.out).size(), 25u);
+  const auto calLines = linesOf(cal.out);
+  ASSERT_GE(calLines.size(), 28u) << cal.out;
+  EXPECT_EQ(calLines[0], "diffuser distance[cm] \t W");
+  EXPECT_EQ(calLines[1].rfind("2.0 \t ", 0), 0u) << calLines[1];
+  EXPECT_EQ(calLines[25].rfind("14.0 \t ", 0), 0u) << calLines[25];
+  EXPECT_EQ(calLines[27], "Main results (estimate \u00b1 standard error):") << "the summary stays with --quiet";
   const auto weighting = linesOf(testsupport::readWholeFile(dir_ / "weighting.txt"));
   ASSERT_EQ(weighting.size(), 28u);
   EXPECT_EQ(weighting[1], "25");
   EXPECT_EQ(weighting[3].rfind("2.0\t", 0), 0u);
   EXPECT_EQ(weighting[27].rfind("14.0\t", 0), 0u);
 
-  const auto beta = pallix({"run", "--channels", "beta", "--set", "Nphoton=2000", "--seed", "3"});
+  // The beta channel's detail, and the counts as the window writes them, with --verbose.
+  const auto beta = pallix({"run", "--channels", "beta", "--set", "Nphoton=2000", "--seed", "3", "--verbose"});
   ASSERT_EQ(beta.status, 0) << beta.err;
   const std::string out = beta.out;
   for (const char* head : {"b_relative_scattering = ", "beta Eq7 = ", "beta(140) vsf = ", "beta(124) = ",
                            "beta(144) = "})
     EXPECT_NE(out.find(std::string("\n") + head), std::string::npos) << head;
+  const auto plain = pallix({"run", "--channels", "beta", "--set", "Nphoton=2000", "--seed", "3"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const char* head : {"beta Eq7 = ", "beta(140) vsf = ", "beta(124) = "})
+    EXPECT_EQ(plain.out.find(head), std::string::npos) << head;
+  EXPECT_NE(plain.out.find("\nb_relative_scattering = "), std::string::npos);
+  const auto countLine = [](const std::string& text) {
+    for (const std::string& line : linesOf(text))
+      if (line.rfind("starting photons = ", 0) == 0) return line;
+    return std::string();
+  };
+  EXPECT_TRUE(std::regex_search(countLine(out), std::regex(R"(^starting photons = 2000 captured number = \d+\.0 )")))
+      << countLine(out);
+  EXPECT_EQ(countLine(plain.out), std::regex_replace(countLine(out), std::regex(R"(number = (\d+)\.0)"), "number = $1"));
+  EXPECT_EQ(field(plain.out, "beta"), field(out, "beta"));
   EXPECT_TRUE(testsupport::matchesForm(field(out, "beta"), "beta={n} vsf={n}")) << out;
   EXPECT_EQ(field(out, "a"), "");
 

@@ -3,8 +3,9 @@
 // one thread and on two. The outputs were made with the analog detector, which each
 // command asks for (the local estimate is the initial estimator).
 //
-// The commands run without --quiet (which leaves the photon counts out): the golden text
-// is the beginning of the output, which the summary lines follow.
+// The commands run with --verbose, which prints the console lines as the window program
+// writes them (the counts as doubles, the beta channel's detail): the golden text is the
+// beginning of the output, which the summary lines follow.
 //
 // The five commands run in order in one empty folder, so that the two beta runs read the
 // weighting file the calibration wrote.
@@ -58,7 +59,7 @@ TEST_P(PallixGolden, OutputsAndFilesAreByteIdentical) {
   testsupport::TempDir dir;
   for (const GoldenCommand& c : commands()) {
     std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--threads", threads});
+    args.insert(args.end(), {"--threads", threads, "--verbose"});
     const auto r = testsupport::runProgram(PALLIX_PROGRAM, args, dir.path());
     ASSERT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
     const std::string goldenOut = readWholeFile(kGolden / c.out);

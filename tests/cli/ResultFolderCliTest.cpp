@@ -74,15 +74,13 @@ std::set<std::string> filesIn(const fs::path& folder) {
 struct Program {
   const char* path;
   const char* name;
-  std::vector<std::string> writeSettings;  // writes every setting to "s.txt" (orvel's estimator switches only when changed)
+  std::vector<std::string> writeSettings;  // writes every setting to "s.txt", those at their initial values too
 };
 
+// A settings file kept with a paper pins every value: --write-settings writes every key,
+// at its initial value or not (orvel's phase-function file whenever one is named).
 const Program kPrograms[] = {
-    {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "pfType=6", "--set", "userPFfile=my.txt",
-                              "--set", "isCorrelatedSampling=false", "--set", "contrastThreshold=0.02",
-                              "--set", "isSunConeAveraged=false", "--set", "sunwardSamplingShare=0",
-                              "--set", "targetSplitCount=1", "--set", "imageDistances=0.5,8",
-                              "--set", "imagePixels=32", "--set", "imageFieldOfView=40", "--set", "imagePhotons=500"}},
+    {ORVEL_PROGRAM, "orvel", {"run", "--no-run", "--write-settings", "s.txt", "--set", "userPFfile=my.txt"}},
     {PALLIX_PROGRAM, "pallix", {"k", "--no-run", "--write-settings", "s.txt"}},
 };
 

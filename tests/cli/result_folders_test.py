@@ -116,6 +116,9 @@ with tempfile.TemporaryDirectory() as work:
     check_folder(os.path.join(work, "pallix-k"), "pallix", "k")
     run(PALLIX, ["calibrate", "--set", "Nphoton=1000", "--out", "pallix-calibrate"] + small, work)
     check_folder(os.path.join(work, "pallix-calibrate"), "pallix", "calibrate")
+    with open(os.path.join(work, "weighting.txt")) as written, \
+            open(os.path.join(work, "pallix-calibrate", "weighting.txt")) as kept:
+        check(written.read() == kept.read(), "pallix calibrate: the folder keeps the weighting table it wrote")
     run(PALLIX, ["run", "--channels", "a,beta", "--k", "0.02", "--set", "Nphoton=4000", "--out", "pallix-run"]
         + small, work)
     check_folder(os.path.join(work, "pallix-run"), "pallix", "run")

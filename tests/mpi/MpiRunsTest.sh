@@ -26,8 +26,8 @@ same() {
 }
 
 # starts FILE GOLDEN WHAT: FILE begins with the kept GOLDEN, the report's elapsed seconds aside
-# (the instrument's kept outputs hold the photon counts that --quiet leaves out, so those
-# runs are not quiet and their summary table follows the kept text).
+# (the summary table of the main results follows the kept text; the instrument's kept
+# outputs are the window's console lines, which --verbose prints).
 starts() {
   local expected
   expected="$(sed 's/^elapsed time\t.*/elapsed time/' "$golden/$2")"
@@ -44,22 +44,22 @@ for ranks in 1 2; do
   mkdir -p "$dir"
   (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 7 --set Nphoton=2000 $plain \
     --save report.txt >default.out 2>default.err) || fail "orvel on $ranks ranks exited with $?"
-  same "$dir/default.out" orvel_default.out "orvel run, $ranks ranks"
+  starts "$dir/default.out" orvel_default.out "orvel run, $ranks ranks"
   starts "$dir/report.txt" orvel_default_report.txt "orvel run, $ranks ranks"
   (cd "$dir" && "${mpirun[@]}" -n "$ranks" "$orvel" run --quiet --threads 1 --seed 11 --set Nphoton=1000 $plain \
     --set NSensor=4 --set isOppositeTargetViewingRadianceSensor=true --set isTargetViewingIrradianceSensor=true \
     --set isOppositeTargetViewingIrradianceSensor=true --set isReferenceTargetPresent=true \
     --set referenceAlbedo=0.3 --set isBottomInfinite=false --set bottomDepth=8 --set bottomAlbedo=0.2 \
     --set pfType=5 --set isPFtruncated=true --set inRadType=1 >all.out 2>all.err) || fail "orvel (all arrays) on $ranks ranks"
-  same "$dir/all.out" orvel_all_arrays.out "orvel run (all arrays), $ranks ranks"
+  starts "$dir/all.out" orvel_all_arrays.out "orvel run (all arrays), $ranks ranks"
 
   dir="$work/pallix-$ranks"
   mkdir -p "$dir"
   (
     cd "$dir" || exit 1
-    "${mpirun[@]}" -n "$ranks" "$pallix" calibrate --threads 1 --seed 5 --estimator analog \
+    "${mpirun[@]}" -n "$ranks" "$pallix" calibrate --verbose --threads 1 --seed 5 --estimator analog \
       --set Nphoton=20000 >calibrate.out 2>calibrate.err || exit 1
-    "${mpirun[@]}" -n "$ranks" "$pallix" run --threads 1 --channels a,beta --k 0.02 --seed 9 \
+    "${mpirun[@]}" -n "$ranks" "$pallix" run --verbose --threads 1 --channels a,beta --k 0.02 --seed 9 \
       --estimator analog --set Nphoton=200000 >run.out 2>run.err || exit 1
     "${mpirun[@]}" -n "$ranks" "$pallix" sweep --quiet --threads 1 --channels a,beta --k 0.02 --seed 13 \
       --estimator analog --set Nphoton=20000 --set startw0=0.5 --set endw0=0.9 --set intervalw0=0.2 >sweep.out 2>sweep.err
@@ -67,7 +67,7 @@ for ranks in 1 2; do
   starts "$dir/calibrate.out" pallix_calibrate.out "pallix calibrate, $ranks ranks"
   same "$dir/weighting.txt" pallix_calibrate_weighting.txt "pallix calibrate, $ranks ranks"
   starts "$dir/run.out" pallix_run.out "pallix run, $ranks ranks"
-  same "$dir/sweep.out" pallix_sweep.out "pallix sweep, $ranks ranks"
+  starts "$dir/sweep.out" pallix_sweep.out "pallix sweep, $ranks ranks"
   same "$dir/batchResult.txt" pallix_sweep_batchResult.txt "pallix sweep, $ranks ranks"
 done
 

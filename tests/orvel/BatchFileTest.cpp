@@ -125,6 +125,36 @@ TEST(BatchFileTest, EstimatorSettingsAreWrittenAfterTheOthersOnlyWhenChanged) {
   EXPECT_EQ(parseBatchText(text, Control{}, "b.txt"), c);
 }
 
+// The complete form (orvel run --write-settings) names every setting, so that a kept
+// file pins a run even where a later version's initial values differ; read back, it
+// gives the same record.
+TEST(BatchFileTest, TheCompleteFormNamesEverySetting) {
+  const auto keys = [](const std::string& text) {
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); i += 2) names.push_back(lines[i].substr(0, lines[i].size() - 1));
+    return names;
+  };
+  std::vector<std::string> everyName(batchSettingNames().begin(), batchSettingNames().end());
+  Control imported;  // userPFfile names a file
+  imported.pfType = 6;
+  imported.userPFfile = "kelp.txt";
+  EXPECT_EQ(keys(batchFileText(imported, BatchFileForm::kComplete)), everyName);
+  EXPECT_EQ(parseBatchText(batchFileText(imported, BatchFileForm::kComplete), everyBatchSettingChanged(), "b.txt"),
+            imported);
+
+  // Without a file name there is none to pin; the first 100 lines are the batch form's.
+  std::erase(everyName, "userPFfile");
+  const std::string initial = batchFileText(Control{}, BatchFileForm::kComplete);
+  EXPECT_EQ(keys(initial), everyName);
+  EXPECT_EQ(initial.substr(0, batchFileText(Control{}).size()), batchFileText(Control{}));
+  EXPECT_EQ(parseBatchText(initial, everyBatchSettingChanged(), "b.txt"), [] {
+    Control c;  // the base's file name is not overwritten: no line names it
+    c.userPFfile = everyBatchSettingChanged().userPFfile;
+    return c;
+  }());
+}
+
 TEST(BatchFileTest, ImportedPhaseFunctionAddsTheFileNameAfterItsType) {
   Control c;
   c.pfType = 6;

@@ -157,7 +157,8 @@ TEST_F(SettingsFiles, AFileTheCommandLineWroteGivesTheRecordTheCommandLineUses) 
   openSettings(written);
   EXPECT_TRUE(prompts.warnings.empty());
   EXPECT_EQ(window.settings().w0, 0.65);
-  EXPECT_EQ(orvel::batchFileText(window.settings()), fileText(written));
+  // The command line writes every setting (the complete form).
+  EXPECT_EQ(orvel::batchFileText(window.settings(), orvel::BatchFileForm::kComplete), fileText(written));
 
   // A file that cannot be used is shown and changes nothing.
   const orvel::Control before = window.settings();
@@ -178,7 +179,10 @@ TEST_F(SettingsFiles, ASettingsFileTheWindowSavesRunsOnTheCommandLine) {
   QString errors;
   ASSERT_EQ(runOrvel({"run", "--settings", saved, "--write-settings", again, "--no-run"}, &errors), 0)
       << errors.toStdString();
-  EXPECT_EQ(fileText(again), fileText(saved));
+  // The window's batch file names the settings the command line reads back; the command
+  // line's file names every setting (the complete form) with the same values.
+  EXPECT_EQ(fileText(saved), orvel::batchFileText(window.settings()));
+  EXPECT_EQ(fileText(again), orvel::batchFileText(window.settings(), orvel::BatchFileForm::kComplete));
   EXPECT_EQ(orvel::readBatchFile(saved.toStdString(), orvel::Control{}), window.settings());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Checks a line of program output against a form with placeholders, without std::regex:
 //   {n}  a decimal number as the programs print it ("0.25", "1.0E-4", "-3.5")
-//   {c}  a count printed as a double ("1234.0")
+//   {c}  a count printed as a double ("1234.0"), as the window program's console writes it
+//   {i}  a count printed as an integer ("1234"), as the command line writes it
 // Everything else in the form must match literally. For example
 //   matchesForm("starting photons = 100 captured number = 17.0",
 //               "starting photons = 100 captured number = {c}")
@@ -25,6 +26,13 @@ inline bool isPrintedNumber(std::string_view s) {
 inline bool isPrintedCount(std::string_view s) {
   if (s.size() < 3 || s.substr(s.size() - 2) != ".0") return false;
   for (char ch : s.substr(0, s.size() - 2))
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+inline bool isPrintedInteger(std::string_view s) {
+  if (s.empty()) return false;
+  for (char ch : s)
     if (ch < '0' || ch > '9') return false;
   return true;
 }
@@ -61,7 +69,10 @@ inline bool matchesForm(std::string_view text, std::string_view form) {
       if (end == std::string_view::npos) return false;
     }
     const std::string_view field = text.substr(0, end);
-    if (p.kind == 'n' ? !isPrintedNumber(field) : !isPrintedCount(field)) return false;
+    const bool matches = p.kind == 'n'   ? isPrintedNumber(field)
+                         : p.kind == 'i' ? isPrintedInteger(field)
+                                         : isPrintedCount(field);
+    if (!matches) return false;
     text.remove_prefix(end);
   }
   return text.empty();
