@@ -72,23 +72,34 @@ std::vector<Column> columnsOf(const std::string& file, const std::string& text, 
     else
       columns.push_back({heading, "", {}});
   }
-  // An estimate and its error "<name>_se" share the suffix: "visibility_range_od_se".
+  // An estimate, its error "<name>_se" and the error's check "<name>_vov" share the
+  // suffix: "visibility_range_od_se", "visibility_range_od_vov".
   const auto baseOf = [](const std::string& name) {
-    const bool isError = name.size() > 3 && name.compare(name.size() - 3, 3, "_se") == 0;
-    return std::pair(isError ? name.substr(0, name.size() - 3) : name, isError);
+    for (const std::string suffix : {"_se", "_vov"}) {
+      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return std::pair(name.substr(0, name.size() - suffix.size()), suffix);
+    }
+    return std::pair(name, std::string());
   };
   std::map<std::string, int> uses;
   for (const Column& column : columns) ++uses[column.name];
   std::map<std::string, bool> kept;
-  for (Column& column : columns) {
-    const auto [base, isError] = baseOf(column.name);
+  std::vector<std::string> headings;
+  for (const Column& column : columns) headings.push_back(column.name);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    Column& column = columns[i];
+    const auto [base, suffix] = baseOf(column.name);
     if (uses[column.name] < 2) continue;
     const bool isDimension = std::find(keep.begin(), keep.end(), column.name) != keep.end();
     if (isDimension && !kept[column.name]) {
       kept[column.name] = true;
       continue;
     }
-    column.name = base + "_" + nameText(column.unit) + (isError ? "_se" : "");
+    // A check's unit is 1: the unit of its estimate, two columns before it, tells it
+    // apart as it tells the estimate.
+    std::string unit = column.unit;
+    if (suffix == "_vov" && i >= 2 && headings[i - 2] == base) unit = columns[i - 2].unit;
+    column.name = base + "_" + nameText(unit) + suffix;
   }
   for (std::size_t l = 1; l < lines.size(); ++l) {
     const std::vector<std::string> cells = split(lines[l], '\t');
@@ -177,6 +188,13 @@ ColumnMeaning meaningOf(const std::string& name) {
       {"distance", {"diffuser distance", "distance of the diffuser"}},
       {"distance_m", {"diffuser distance", "distance of the diffuser"}},
       {"C_back", {"contrast to background", "contrast of the target against the background"}},
+      {"C_back_signed",
+       {"signed contrast to background", "signed contrast of the target against the background, (L_t - L_b) / (L_t + L_b)"}},
+      {"abandoned_weight_diffuse",
+       {"abandoned weight, diffuse", "weight abandoned at the scattering cut-off per photon, diffuse-sky pass"}},
+      {"abandoned_weight_direct",
+       {"abandoned weight, direct", "weight abandoned at the scattering cut-off per photon, direct-sun pass"}},
+      {"cutoff_share", {"cut-off share", "estimated share of the total left out by the scattering cut-off"}},
       {"C_ref", {"contrast to reference", "contrast of the target against the reference target"}},
       {"visibility_range_od",
        {"visibility range", "distance at which C_back falls to contrastThreshold, in optical depths"}},
@@ -351,17 +369,31 @@ void addTable(Builder& builder, const std::string& file, const std::string& text
     NetcdfVariable variable{named(column.name), {}, valuesOf(column.name, cellsOver(*grid, byPlace, kept)), {}};
     for (std::size_t d = 0; d < kept.size(); ++d)
       if (kept[d]) variable.dimensions.push_back(dimensionNames[d]);
-    const bool isError = column.name.size() > 3 && column.name.compare(column.name.size() - 3, 3, "_se") == 0;
-    const std::string estimate = isError ? column.name.substr(0, column.name.size() - 3) : column.name;
+    const auto endsWith = [&](const std::string& suffix) {
+      return column.name.size() > suffix.size() &&
+             column.name.compare(column.name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    const bool isError = endsWith("_se");
+    const bool isCheck = endsWith("_vov");
+    const std::string estimate = isError ? column.name.substr(0, column.name.size() - 3)
+                                 : isCheck ? column.name.substr(0, column.name.size() - 4)
+                                           : column.name;
     if (!column.unit.empty()) variable.attributes.push_back({"units", cfUnit(column.unit)});
     if (isError && hasColumn(columns, estimate)) {
       variable.attributes.push_back({"long_name", std::string("standard error")});
       variable.attributes.push_back({"comment", "standard error of " + named(estimate)});
+    } else if (isCheck && hasColumn(columns, estimate)) {
+      variable.attributes.push_back({"long_name", std::string("error check (VOV)")});
+      variable.attributes.push_back(
+          {"comment", "relative variance of the variance of the standard error of " + named(estimate)});
     } else {
       addMeaning(variable, column.name);
     }
-    if (!isError && hasColumn(columns, column.name + "_se"))
-      variable.attributes.push_back({"ancillary_variables", named(column.name + "_se")});
+    if (!isError && !isCheck && hasColumn(columns, column.name + "_se")) {
+      std::string ancillary = named(column.name + "_se");
+      if (hasColumn(columns, column.name + "_vov")) ancillary += " " + named(column.name + "_vov");
+      variable.attributes.push_back({"ancillary_variables", ancillary});
+    }
     if (isCoordinate) {
       coordinates.push_back(variable.name);
       builder.addVariable(file, std::move(variable));

@@ -26,7 +26,10 @@ using numtext::formatD;
 using numtext::formatI;
 using numtext::formatS;
 
-std::string estimateText(const Estimate& e) { return numtext::formatEstimate(e.value, e.error); }
+// An error that cannot be trusted (isErrorUntrusted) is marked with "*".
+std::string estimateText(const Estimate& e) {
+  return numtext::formatEstimate(e.value, e.error) + (isErrorUntrusted(e) ? "*" : "");
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -36,14 +39,18 @@ std::string tabJoined(const std::vector<std::string>& fields) {
   return line + "\n";
 }
 
+// An estimate's columns: its value, its standard error and the relative variance of that
+// error's variance (shared/ChunkStatistics.h).
 void addEstimate(std::vector<std::string>& row, const Estimate& e) {
   row.push_back(formatD(e.value));
   row.push_back(formatD(e.error));
+  row.push_back(formatD(e.varianceOfVariance));
 }
 
 void addColumns(std::vector<std::string>& header, const std::string& name, const std::string& unit) {
   header.push_back(name + "[" + unit + "]");
   header.push_back(name + "_se[" + unit + "]");
+  header.push_back(name + "_vov[1]");
 }
 
 // The header of run.tsv and sweep.tsv.

@@ -9,8 +9,8 @@
 // "userPFfile:" only when `pfType` is 6 (imported phase function), so a file has 102
 // lines, or 100 otherwise. Further settings follow only when they differ from their
 // initial values: isCorrelatedSampling, isSunConeAveraged, targetSplitCount,
-// sunwardSamplingShare, contrastThreshold and the camera's imageDistances, imagePixels,
-// imageFieldOfView and imagePhotons. That is the window's "Save  Batch  Run".
+// sunwardSamplingShare, isCutoffRoulette, contrastThreshold and the camera's
+// imageDistances, imagePixels, imageFieldOfView and imagePhotons. That is the window's "Save  Batch  Run".
 //
 // The complete form, which `orvel run --write-settings` writes, pins a run whatever the
 // initial values of a later version: the same lines, then every further setting whatever

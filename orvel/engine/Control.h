@@ -132,6 +132,10 @@ struct Control {
   // paths that turn towards the sun. 0: every scattering about the old direction; at most
   // 0.5, beyond which the weight corrections compound into a heavy tail.
   double sunwardSamplingShare = 0.1;
+  // Past maxScatEvents a photon plays Russian roulette at each scattering instead of
+  // being abandoned (VisibilityTracer.h): no bias from the cut-off, at the cost of longer
+  // paths. Off: abandoned at the cut-off, and the run estimates what that left out.
+  bool isCutoffRoulette = false;
 
   // --- The visibility range. ---
   // C_back at which the target is no longer seen (VisibilityRange.h). 0.01 is the

@@ -68,10 +68,22 @@ double reportDistance(const Control& control, int i) {
 
 double contrast(double a, double b) { return std::fabs(a - b) / (a + b); }
 
+namespace {
+
+// The error's check of a contrast: through its derivatives 2 b / (a + b)^2 and
+// -2 a / (a + b)^2 (the covariance left out of the check).
+Estimate withCheck(Estimate c, const Estimate& a, const Estimate& b) {
+  const double sum = a.value + b.value;
+  deriveCheck(c, 2.0 * b.value / (sum * sum), a, -2.0 * a.value / (sum * sum), b);
+  return c;
+}
+
+}  // namespace
+
 Estimate contrast(const Estimate& a, const Estimate& b) {
   const double sum = a.value + b.value;
   const double error = 2.0 * std::hypot(b.value * a.error, a.value * b.error) / (sum * sum);
-  return {contrast(a.value, b.value), error};
+  return withCheck({contrast(a.value, b.value), error}, a, b);
 }
 
 Estimate contrast(const Estimate& a, const Estimate& b, double covariance) {
@@ -79,7 +91,15 @@ Estimate contrast(const Estimate& a, const Estimate& b, double covariance) {
   const double sum = a.value + b.value;
   const double variance = b.value * b.value * a.error * a.error + a.value * a.value * b.error * b.error -
                           2.0 * a.value * b.value * covariance;
-  return {contrast(a.value, b.value), 2.0 * std::sqrt(std::max(variance, 0.0)) / (sum * sum)};
+  return withCheck({contrast(a.value, b.value), 2.0 * std::sqrt(std::max(variance, 0.0)) / (sum * sum)}, a, b);
+}
+
+double signedContrast(double a, double b) { return (a - b) / (a + b); }
+
+Estimate signedContrast(const Estimate& a, const Estimate& b, double covariance) {
+  Estimate c = contrast(a, b, covariance);
+  c.value = signedContrast(a.value, b.value);
+  return c;
 }
 
 double covarianceWithTarget(const VisibilityResults& results, SensorArrayId array, int i) {
@@ -104,6 +124,8 @@ std::vector<ReportRow> reportRows(const VisibilityResults& results) {
     row.lBack = at(SensorArrayId::kRadBackGround, i);
     row.lRef = at(SensorArrayId::kRadReferenceTarget, i);
     row.cBack = contrast(row.lTarget, row.lBack, covarianceWithTarget(results, SensorArrayId::kRadBackGround, i));
+    row.cBackSigned =
+        signedContrast(row.lTarget, row.lBack, covarianceWithTarget(results, SensorArrayId::kRadBackGround, i));
     row.cRef = contrast(row.lTarget, row.lRef, covarianceWithTarget(results, SensorArrayId::kRadReferenceTarget, i));
     rows.push_back(row);
   }

@@ -30,6 +30,15 @@ Estimate contrast(const Estimate& a, const Estimate& b);
 // numbers): 2 sqrt(b^2 s_a^2 + a^2 s_b^2 - 2 a b cov) / (a + b)^2.
 Estimate contrast(const Estimate& a, const Estimate& b, double covariance);
 
+// The signed contrast (a - b) / (a + b) of two estimates, with the same standard error
+// as contrast() (|.| changes the sign, not the spread). Where a - b is well outside its
+// error the two agree up to the sign; where it is within its noise, |a - b| is above 0
+// whichever way the noise went and C_back = |.| is biased upwards (its mean over runs
+// exceeds |E(a - b)| / (a + b)), while the signed one is unbiased as far as the ratio of
+// the pooled means is (to first order: its bias is of order (error / value)^2).
+double signedContrast(double a, double b);
+Estimate signedContrast(const Estimate& a, const Estimate& b, double covariance = 0.0);
+
 // The covariance of the total of sensor `i` of `array` with the target-viewing radiance
 // sensor's total at the same place (0 for independent streams).
 double covarianceWithTarget(const VisibilityResults& results, SensorArrayId array, int i);
@@ -39,6 +48,7 @@ double covarianceWithTarget(const VisibilityResults& results, SensorArrayId arra
 struct ReportRow {
   double distance = 0.0;  // [optical depths]
   Estimate cBack;         // C_back: target against background
+  Estimate cBackSigned;   // (L_t - L_b) / (L_t + L_b), signedContrast
   Estimate cRef;          // C_ref: target against reference
   Estimate lTarget;       // L_target
   Estimate lOpTarget;     // L_op_tar

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/VisibilityRange.h"
@@ -16,7 +17,18 @@ bool traced(const VisibilityResults& results, SensorArrayId array) {
   return !results.sensors[static_cast<std::size_t>(array)].empty();
 }
 
-std::string estimateText(const Estimate& e) { return numtext::formatEstimate(e.value, e.error); }
+std::string estimateText(const Estimate& e) {
+  return numtext::formatEstimate(e.value, e.error) + (isErrorUntrusted(e) ? "*" : "");
+}
+
+// "17 %", "2.4 %", "0.03 %": two significant digits.
+std::string percent(double share) {
+  const double p = 100.0 * share;
+  if (!std::isfinite(p)) return "an unknown share";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g %%", p);
+  return text;
+}
 
 }  // namespace
 
@@ -35,18 +47,33 @@ std::vector<std::string> resultSummaryLines(const VisibilityResults& results) {
     lines.push_back(line);
   }
   if (target && background) lines.push_back(visibilityRangeText(visibilityRange(results)));
+  bool untrusted = false;
+  for (const ReportRow& row : reportRows(results))
+    untrusted = untrusted || isErrorUntrusted(row.cBack) || isErrorUntrusted(row.cRef) ||
+                isErrorUntrusted(row.lTarget) || isErrorUntrusted(row.lBack);
+  if (untrusted)
+    lines.push_back("* a standard error that cannot be trusted: the relative variance of its variance over the "
+                    "chunks is above the threshold (a few large contributions carry it); trace more photons");
   return lines;
 }
 
-std::vector<std::string> unreliableResults(const VisibilityResults& results) {
+namespace {
+
+// The warnings of unreliableResults; with `all` false only those of the errors' checks
+// and of the scattering cut-off.
+std::vector<std::string> warningLines(const VisibilityResults& results, bool all) {
   std::vector<std::string> lines;
   for (int a = 0; a < kSensorArrayCount; ++a) {
     const auto array = static_cast<SensorArrayId>(a);
     const auto& sensors = results.sensors[static_cast<std::size_t>(a)];
     if (sensors.empty()) continue;
-    int empty = 0, uncertain = 0, nonFinite = 0;
+    int empty = 0, uncertain = 0, nonFinite = 0, untrusted = 0, cutOff = 0;
     double worst = 0.0;
     int worstSensor = 0;
+    double worstCheck = 0.0, checkThreshold = 0.0;
+    int worstCheckSensor = 0;
+    double worstCutoff = 0.0, worstCutoffErrors = 0.0;
+    int worstCutoffSensor = 0;
     for (std::size_t i = 0; i < sensors.size(); ++i) {
       const Estimate& total = sensors[i].total;
       if (nonFiniteResult("", total.value)) {
@@ -56,6 +83,23 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
       if (total.value == 0.0) {
         ++empty;
         continue;
+      }
+      if (isErrorUntrusted(total)) {
+        ++untrusted;
+        if (total.varianceOfVariance > worstCheck) {
+          worstCheck = total.varianceOfVariance;
+          checkThreshold = varianceOfVarianceThreshold(total.replicas);
+          worstCheckSensor = static_cast<int>(i);
+        }
+      }
+      if (isCutoffSignificant(sensors[i])) {
+        ++cutOff;
+        const double share = sensors[i].cutoffShare();
+        if (!(std::fabs(share) <= worstCutoff)) {
+          worstCutoff = std::fabs(share);
+          worstCutoffErrors = sensors[i].cutoffMissing / total.error;
+          worstCutoffSensor = static_cast<int>(i);
+        }
       }
       if (isUnreliable(total)) {
         const double relative = total.relativeError();
@@ -68,17 +112,35 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
     }
     const std::string name(sensorArrayName(array));
     const std::string of = " of " + std::to_string(sensors.size()) + " sensors ";
-    if (nonFinite > 0)
+    if (all && nonFinite > 0)
       lines.push_back(name + ": " + std::to_string(nonFinite) + of +
                       "gave a value that is not a finite number");
-    if (empty > 0) lines.push_back(name + ": " + std::to_string(empty) + of + "caught nothing");
-    if (uncertain > 0) {
+    if (all && empty > 0) lines.push_back(name + ": " + std::to_string(empty) + of + "caught nothing");
+    if (all && uncertain > 0) {
       const std::string worstText =
           std::isfinite(worst) ? "up to " + std::to_string(std::lround(100.0 * worst)) + " %"
                                : "the error could not be estimated";
       lines.push_back(name + ": " + std::to_string(uncertain) + of + "have a relative standard error above " +
                       std::to_string(std::lround(100.0 * kUnreliableRelativeError)) + " % (" + worstText +
                       " at r = " + numtext::formatS(reportDistance(results.control, worstSensor)) + " od)");
+    }
+    if (untrusted > 0) {
+      lines.push_back(name + ": " + std::to_string(untrusted) + of +
+                      "have a standard error that cannot be trusted (relative variance of its variance " +
+                      numtext::formatS(worstCheck) + " at r = " +
+                      numtext::formatS(reportDistance(results.control, worstCheckSensor)) + " od, above " +
+                      numtext::formatS(checkThreshold) + "): trace more photons");
+    }
+    if (cutOff > 0) {
+      const Control& control = results.control;
+      char errors[32] = "many";
+      if (std::isfinite(worstCutoffErrors)) std::snprintf(errors, sizeof errors, "%.2g", worstCutoffErrors);
+      lines.push_back(name + ": the scattering cut-off (maxScatEvents = " + std::to_string(control.maxScatEvents) +
+                      ") leaves out about " + percent(worstCutoff) + " of the value at r = " +
+                      numtext::formatS(reportDistance(control, worstCutoffSensor)) + " od (" + std::string(errors) +
+                      " standard errors; " + std::to_string(cutOff) + of +
+                      "by more than " + numtext::formatS(kCutoffWarningShareOfError) +
+                      " of their error): set isCutoffRoulette=true, or raise maxScatEvents");
     }
   }
   // The contrasts of the arrays that ran.
@@ -99,8 +161,26 @@ std::vector<std::string> unreliableResults(const VisibilityResults& results) {
                       " distances)");
   };
   if (target && background) flagContrast("C_back", &ReportRow::cBack);
+  // A contrast whose error cannot be trusted though the arrays' errors can be (its
+  // check weighs both arrays' by their share of its error).
+  const auto checkContrast = [&](const char* name, Estimate ReportRow::*contrast) {
+    int count = 0;
+    for (const ReportRow& row : rows) count += int{isErrorUntrusted(row.*contrast)};
+    if (count > 0)
+      lines.push_back(std::string(name) + ": " + std::to_string(count) + " of " + std::to_string(rows.size()) +
+                      " distances have a standard error that cannot be trusted (relative variance of its variance "
+                      "above the threshold): trace more photons");
+  };
+  if (target && background) checkContrast("C_back", &ReportRow::cBack);
+  if (target && reference) checkContrast("C_ref", &ReportRow::cRef);
   if (target && reference) flagContrast("C_ref", &ReportRow::cRef);
   return lines;
 }
+
+}  // namespace
+
+std::vector<std::string> unreliableResults(const VisibilityResults& results) { return warningLines(results, true); }
+
+std::vector<std::string> checkWarnings(const VisibilityResults& results) { return warningLines(results, false); }
 
 }  // namespace orvel

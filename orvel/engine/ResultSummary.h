@@ -26,6 +26,18 @@ std::vector<std::string> resultSummaryLines(const VisibilityResults& results);
 // and one per value that is not a finite number (shared/FiniteOutput.h): "target
 // radiance: 10 of 10 sensors gave a value that is not a finite number", "C_back = NaN is
 // not a finite number at r = 0.5 od (10 of 10 distances)".
+// Also, per traced array, the sensors whose standard error cannot be trusted
+// (isErrorUntrusted: "target radiance: 2 of 10 sensors have a standard error that cannot
+// be trusted (relative variance of its variance 0.85 at r = 0.001 od, above 0.5): trace
+// more photons") and those the scattering cut-off could move by more than a fifth of
+// their error (isCutoffSignificant: "background radiance: the scattering cut-off
+// (maxScatEvents = 30) leaves out about 17 % of the value at r = 4.5 od (5.1 standard
+// errors; ...): set isCutoffRoulette=true, or raise maxScatEvents"), and the contrasts
+// whose error cannot be trusted.
 std::vector<std::string> unreliableResults(const VisibilityResults& results);
+
+// Only the lines of the errors' checks and of the scattering cut-off, for a window that
+// shows them on its own.
+std::vector<std::string> checkWarnings(const VisibilityResults& results);
 
 }  // namespace orvel

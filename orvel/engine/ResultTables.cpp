@@ -17,9 +17,9 @@ const Estimate kNotTraced{kNaN, kNaN};
 std::string number(double value) { return numtext::formatD(value); }
 
 // Columns of sensorRowHeader up to the end of those of contrast.tsv: the place (3), the
-// two contrasts with errors (4), the visibility range in od and m with errors and the
-// mark of extrapolation (5).
-constexpr std::size_t kContrastEnd = 12;
+// three contrasts with errors and checks (9), the visibility range in od and m with
+// errors and checks and the mark of extrapolation (7).
+constexpr std::size_t kContrastEnd = 19;
 
 bool traced(const VisibilityResults& results, SensorArrayId array) {
   return !results.sensors[static_cast<std::size_t>(array)].empty();
@@ -40,15 +40,24 @@ Estimate contrastOf(const VisibilityResults& results, SensorArrayId a, SensorArr
   return contrast(totalOf(results, a, i), totalOf(results, b, i), covarianceWithTarget(results, b, i));
 }
 
+Estimate signedContrastOf(const VisibilityResults& results, SensorArrayId a, SensorArrayId b, int i) {
+  if (!traced(results, a) || !traced(results, b)) return kNotTraced;
+  return signedContrast(totalOf(results, a, i), totalOf(results, b, i), covarianceWithTarget(results, b, i));
+}
+
 void addEstimate(std::vector<std::string>& row, const Estimate& e) {
   row.push_back(number(e.value));
   row.push_back(number(e.error));
+  row.push_back(number(e.varianceOfVariance));
 }
 
+// An estimate's columns: its value, its standard error and the relative variance of
+// that error's variance (a pure number).
 void addColumns(std::vector<std::string>& header, std::string_view name, std::string_view unit) {
   const std::string suffix = "[" + std::string(unit) + "]";
   header.push_back(std::string(name) + suffix);
   header.push_back(std::string(name) + "_se" + suffix);
+  header.push_back(std::string(name) + "_vov[1]");
 }
 
 std::vector<std::string> place(const Control& control, int i) {
@@ -87,6 +96,9 @@ std::string partsTable(const VisibilityResults& results, bool irradiance) {
   addColumns(header, "diffuse", unit);
   addColumns(header, "total", unit);
   header.emplace_back("photons[1]");
+  header.emplace_back("abandoned_weight_diffuse[1]");
+  header.emplace_back("abandoned_weight_direct[1]");
+  header.emplace_back("cutoff_share[1]");
   std::vector<std::vector<std::string>> rows;
   for (int a = 0; a < kSensorArrayCount; ++a) {
     const auto array = static_cast<SensorArrayId>(a);
@@ -106,6 +118,11 @@ std::string partsTable(const VisibilityResults& results, bool irradiance) {
       addEstimate(row, part(&SensorResult::diffuse, control.isDiffuseMode));
       addEstimate(row, sensor ? sensor->total : kNotTraced);
       row.push_back(numtext::formatI(sensor ? sensor->photons : 0));
+      // What the scattering cut-off abandoned per photon in each pass that ran, and the
+      // share of the total it is estimated to leave out.
+      row.push_back(number(sensor && control.isDiffuseMode ? sensor->abandonedWeightDiffuse : kNaN));
+      row.push_back(number(sensor && control.isCollimatedMode ? sensor->abandonedWeightDirect : kNaN));
+      row.push_back(number(sensor ? sensor->cutoffShare() : kNaN));
       rows.push_back(std::move(row));
     }
   }
@@ -126,6 +143,7 @@ std::string tabJoined(const std::vector<std::string>& fields) {
 std::vector<std::string> sensorRowHeader() {
   std::vector<std::string> header = {"sensor", "r[od]", "r[m]"};
   addColumns(header, "C_back", "1");
+  addColumns(header, "C_back_signed", "1");
   addColumns(header, "C_ref", "1");
   addColumns(header, "visibility_range", "od");
   addColumns(header, "visibility_range", "m");
@@ -140,6 +158,7 @@ std::vector<std::vector<std::string>> sensorRows(const VisibilityResults& result
   for (int i = 0; i < results.control.NSensor; ++i) {
     std::vector<std::string> row = place(results.control, i);
     addEstimate(row, contrastOf(results, SensorArrayId::kRadTarget, SensorArrayId::kRadBackGround, i));
+    addEstimate(row, signedContrastOf(results, SensorArrayId::kRadTarget, SensorArrayId::kRadBackGround, i));
     addEstimate(row, contrastOf(results, SensorArrayId::kRadTarget, SensorArrayId::kRadReferenceTarget, i));
     addEstimate(row, range.opticalDepth);
     addEstimate(row, range.metres);

@@ -4,7 +4,8 @@
 // followed by its standard error ("<name>_se"), numbers in the shortest exact decimal
 // form, and "NaN" where a sensor was not traced (its array or its pass was off).
 //
-//   contrast.tsv            one row per sensor distance: C_back and C_ref, then the
+//   contrast.tsv            one row per sensor distance: C_back, the signed contrast
+//                           (L_t - L_b) / (L_t + L_b) beside it, and C_ref, then the
 //                           run's visibility range (VisibilityRange.h) in od and m with
 //                           its errors and 1 when it was extrapolated beyond the
 //                           sensors (0 when not, NaN when not determined), the same on
@@ -14,6 +15,13 @@
 //   radiance_sensors.tsv    one row per radiance array and sensor: the parts of the
 //                           total (direct scattered, direct unscattered, diffuse)
 //   irradiance_sensors.tsv  the same for the two irradiance arrays
+//
+// Every estimate is followed by its standard error ("<name>_se") and by the relative
+// variance of the variance of that error ("<name>_vov", shared/ChunkStatistics.h), NaN
+// where it has none (a closed-form part, a value derived without one). The sensors'
+// tables end with what the scattering cut-off abandoned per photon in each pass
+// ("abandoned_weight_diffuse[1]", "abandoned_weight_direct[1]") and the estimated share
+// of the sensor's total that leaves out ("cutoff_share[1]", VisibilityResults.h).
 //
 // Every table has the distance of the sensor from the target centre in optical depths
 // ("r[od]", as the result report) and in metres ("r[m]" = r[od] / c). A contrast is NaN

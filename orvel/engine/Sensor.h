@@ -93,6 +93,8 @@ class Sensor {
   double getWeight() const { return tally_.weight; }
   double getTotalLaunchedWeightBackMC() const { return tally_.totalLaunchedWeightBackMC; }
   const SensorTally& getTally() const { return tally_; }
+  // The chunks of the current pass (for the standard error and its check).
+  const ChunkStatistics& getChunkStatistics() const { return chunks_; }
   // Adds the tally of a chunk of photons traced with a tally of their own; each chunk is
   // one replica for the standard error of the pass.
   void addTally(const SensorTally& chunk) {

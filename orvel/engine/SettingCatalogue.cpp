@@ -6,7 +6,8 @@ const std::vector<SettingDescription>& settingCatalogue() {
   static const std::vector<SettingDescription> catalogue = {
       {"Nphoton", "photons", "photons traced backwards from each sensor in each pass"},
       {"minWeight", "", "a photon is abandoned once its weight is at or below this"},
-      {"maxScatEvents", "scatterings", "a photon is abandoned once its scattering count exceeds this"},
+      {"maxScatEvents", "scatterings",
+       "a photon is abandoned once its scattering count exceeds this (or plays Russian roulette, isCutoffRoulette)"},
       {"isTargetPresent", "", "the target (and the reference disk) is tested for hits"},
       {"isTargetViewingRadianceSensor", "", "run the target-viewing radiance array"},
       {"isOppositeTargetViewingRadianceSensor", "", "run the radiance array at the same places looking away from the target"},
@@ -69,6 +70,10 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"sunwardSamplingShare", "",
        "direct-sun pass: share of scatterings drawn about the direction to the sun (the weight corrected), which "
        "tames the sun's local estimate for forward peaks; 0: none"},
+      {"isCutoffRoulette", "",
+       "past maxScatEvents a photon plays Russian roulette at each scattering (survival min(w0, 0.95), the weight "
+       "divided by it) instead of being abandoned: no bias from the cut-off, for w0 near 1; false: abandoned, and "
+       "the run estimates the share that left out"},
       {"contrastThreshold", "",
        "C_back at which the target is lost, giving the visibility range; 0.01 is the liminal contrast of daylight "
        "vision (Blackwell; used by Duntley for seeing under water), a Weber contrast (L_t - L_b) / L_b of 0.02"},

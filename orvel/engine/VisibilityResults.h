@@ -39,7 +39,29 @@ struct SensorResult {
   Estimate total;              // the sum of the three, getValue() of the sensor
   std::int64_t photons = 0;    // photons traced from the sensor, both passes
   std::int64_t events = 0;     // tally events, both passes
+  // The scattering cut-off (maxScatEvents, VisibilityTracer.h): the weight it abandoned
+  // per photon launched in each pass (0 for a pass that did not run, and with Russian
+  // roulette beyond it), and the estimate M of what that weight would still have added
+  // to `total`, both passes, in its units (infinite when it cannot be bounded).
+  double abandonedWeightDiffuse = 0.0;
+  double abandonedWeightDirect = 0.0;
+  double cutoffMissing = 0.0;
+
+  // cutoffMissing / total: the share of the estimate the cut-off leaves out (0 when
+  // nothing was left out).
+  double cutoffShare() const { return cutoffMissing == 0.0 ? 0.0 : cutoffMissing / total.value; }
 };
+
+// Whether what the cut-off left out of a sensor's total could move it by more than
+// kCutoffWarningShareOfError of its standard error. A bias b on an estimate of standard
+// error s widens its root-mean-square error to sqrt(s^2 + b^2): by 2 % at b = 0.2 s, and
+// a 95 % interval still covers the true value 94.5 % of the time; beyond it the bias is
+// part of the result.
+inline constexpr double kCutoffWarningShareOfError = 0.2;
+inline bool isCutoffSignificant(const SensorResult& sensor) {
+  return sensor.cutoffMissing > kCutoffWarningShareOfError * sensor.total.error ||
+         (sensor.cutoffMissing > 0.0 && !(sensor.total.error > 0.0));
+}
 
 // One cone of the disk target's Lambertian reflection test (printed only when
 // `control.isLambertianTest` and `control.isTargetPresent`).

@@ -25,6 +25,10 @@ struct ChunkTallyCodec {
     out.put(tally.sums.weight);
     out.put(tally.sums.totalLaunchedWeightBackMC);
     out.put(tally.sums.event);
+    out.put(tally.cutoff.abandonedWeight);
+    out.put(tally.cutoff.lastOrderWeight);
+    out.put(tally.cutoff.lastOrderTally);
+    out.put(tally.histories);
     out.put(tally.steps);
     out.putVector(tally.lambertianTest.reflectedPhotons);
     out.putVector(tally.lambertianTest.reflectedWeights);
@@ -36,6 +40,10 @@ struct ChunkTallyCodec {
     tally.sums.weight = in.get<double>();
     tally.sums.totalLaunchedWeightBackMC = in.get<double>();
     tally.sums.event = in.get<std::int64_t>();
+    tally.cutoff.abandonedWeight = in.get<double>();
+    tally.cutoff.lastOrderWeight = in.get<double>();
+    tally.cutoff.lastOrderTally = in.get<double>();
+    tally.histories = in.get<VisibilityTracer::HistoryMoments>();
     tally.steps = in.get<std::int64_t>();
     tally.lambertianTest = lambertian;
     tally.lambertianTest.reflectedPhotons = in.getVector<std::int64_t>();
@@ -157,6 +165,12 @@ void VisibilityRun::runVisibility() {
   for (auto& pass : passScales_) {
     for (auto& scales : pass) scales.assign(n, 0.0);
   }
+  for (auto& pass : cutoffs_) {
+    for (auto& sensors : pass) sensors.assign(n, {});
+  }
+  for (auto& pass : histories_) {
+    for (auto& sensors : pass) sensors.assign(n, {});
+  }
 
   for (int pass = 0; pass < 2; ++pass) {
     const bool collimated = pass == 1;
@@ -226,6 +240,8 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
     if (keepChunks) samples[index].push_back({tally.sums.totalLaunchedWeightBackMC, tally.sums.weight});
     sensorPhotons_[static_cast<std::size_t>(array)][index] += static_cast<std::int64_t>(tally.sums.totalLaunchedWeightBackMC);
     sensorEvents_[static_cast<std::size_t>(array)][index] += tally.sums.event;
+    cutoffs_[static_cast<std::size_t>(passIndex)][static_cast<std::size_t>(array)][index] += tally.cutoff;
+    histories_[static_cast<std::size_t>(passIndex)][static_cast<std::size_t>(array)][index] += tally.histories;
     stepCount_ += tally.steps;
     lambertianTest_ += tally.lambertianTest;
     scatteringTest_ += tally.scatteringTest;
@@ -273,15 +289,35 @@ VisibilityResults VisibilityRun::collectResults() const {
       const auto array = static_cast<SensorArrayId>(a);
       if (!isArrayEnabled(control_, array)) continue;
       std::vector<SensorResult>& sensors = r.sensors[static_cast<std::size_t>(a)];
+      const auto nphoton = static_cast<double>(std::max(control_.Nphoton, 0));
       for (int i = 0; i < control_.NSensor; ++i) {
         const Sensor& sensor = scene.getSensor(array, i);
         const auto index = static_cast<std::size_t>(i);
-        sensors.push_back({{sensor.getDirectScatteredValue(), sensor.getDirectScatteredError()},
-                           {sensor.getDirectUnscatteredValue(), 0.0},
-                           {sensor.getDiffuseValue(), sensor.getDiffuseError()},
-                           {sensor.getValue(), sensor.getError()},
-                           sensorPhotons_[static_cast<std::size_t>(a)][index],
-                           sensorEvents_[static_cast<std::size_t>(a)][index]});
+        // Each traced part's error is checked over the photons of its pass.
+        const VisibilityTracer::HistoryMoments& diffuseCheck = histories_[0][static_cast<std::size_t>(a)][index];
+        const VisibilityTracer::HistoryMoments& directCheck = histories_[1][static_cast<std::size_t>(a)][index];
+        SensorResult result{{sensor.getDirectScatteredValue(), sensor.getDirectScatteredError(),
+                             directCheck.varianceOfVariance(), directCheck.photons},
+                            {sensor.getDirectUnscatteredValue(), 0.0},
+                            {sensor.getDiffuseValue(), sensor.getDiffuseError(), diffuseCheck.varianceOfVariance(),
+                             diffuseCheck.photons},
+                            {sensor.getValue(), sensor.getError()},
+                            sensorPhotons_[static_cast<std::size_t>(a)][index],
+                            sensorEvents_[static_cast<std::size_t>(a)][index]};
+        deriveCheck(result.total, 1.0, result.directScattered, 1.0, result.diffuse);
+        // What the cut-off left, per pass: the abandoned weight per photon and the
+        // missing tally M turned into the pass's units (W / N times its scale).
+        const auto perPhoton = [nphoton](double weight) { return nphoton > 0.0 ? weight / nphoton : 0.0; };
+        for (int pass = 0; pass < 2; ++pass) {
+          const auto p = static_cast<std::size_t>(pass);
+          const VisibilityTracer::CutoffTally& cutoff = cutoffs_[p][static_cast<std::size_t>(a)][index];
+          (pass == 0 ? result.abandonedWeightDiffuse : result.abandonedWeightDirect) =
+              perPhoton(cutoff.abandonedWeight);
+          const double missing = cutoff.missingTally();
+          const double scale = passScales_[p][static_cast<std::size_t>(a)][index];
+          if (missing != 0.0 && scale != 0.0) result.cutoffMissing += perPhoton(missing) * scale;
+        }
+        sensors.push_back(result);
       }
     }
   }

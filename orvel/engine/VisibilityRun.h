@@ -57,6 +57,7 @@
 #include "orvel/engine/SensorArrayId.h"
 #include "orvel/engine/VisibilityResults.h"
 #include "orvel/engine/VisibilityScene.h"
+#include "orvel/engine/VisibilityTracer.h"
 #include "shared/ChunkCovariance.h"
 #include "shared/RunContext.h"
 
@@ -153,6 +154,10 @@ class VisibilityRun {
   using PerSensor = std::array<std::vector<std::vector<ChunkSample>>, kSensorArrayCount>;
   std::array<PerSensor, 2> chunkSamples_;
   std::array<std::array<std::vector<double>, kSensorArrayCount>, 2> passScales_;
+  // Per pass, array and sensor: what the scattering cut-off left, and the moments of the
+  // photons' scores that check the pass's standard error.
+  std::array<std::array<std::vector<VisibilityTracer::CutoffTally>, kSensorArrayCount>, 2> cutoffs_;
+  std::array<std::array<std::vector<VisibilityTracer::HistoryMoments>, kSensorArrayCount>, 2> histories_;
   int current_ = 0;  // sensors finished so far
   int total_ = 0;    // T
   std::int64_t photonCount_ = 0;

@@ -22,6 +22,10 @@ constexpr double kPi = 3.141592653589793;
 // bottom) is abandoned after this many such steps in a row.
 constexpr int kMaxStepsOutside = 1000;
 
+// The highest survival probability of the roulette beyond the scattering cut-off: for
+// w0 above it the game still ends a photon after some 20 more scatterings on average.
+constexpr double kMaxRouletteSurvival = 0.95;
+
 }  // namespace
 
 // A photon's split point (targetSplitCount, see the class comment).
@@ -97,6 +101,12 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   const bool trace = control.isPhotonDebug;
   const double minWeight = control.minWeight;
   const int maxScatEvents = control.maxScatEvents;
+  const bool roulette = control.isCutoffRoulette;
+  const double survival = std::min(w0, kMaxRouletteSurvival);
+  CutoffTally& cutoff = tally.cutoff;
+  // What the path had tallied when it entered its last order; negative: not there.
+  double lastOrderStart = -1.0;
+  int roulettePlayed = 0;  // the scattering count at which roulette was last played
   const double sunwardShare = pairing.sunwardShare;
   const bool sunward = collimated && sunwardShare > 0.0;
   const Vec3 sunDirection = sensor.getSolarGeometry().solarDirection;
@@ -106,15 +116,32 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   Split<TargetT> split;
   split.count = std::max(pairing.splitCount, 1);
   const PhotonStreams* streams = pairing.streams;
+  // The path ends (or a continuation replaces it): its last order's tally is complete.
+  const auto closeLastOrder = [&]() {
+    if (lastOrderStart >= 0.0) cutoff.lastOrderTally += sums.weight - lastOrderStart;
+    lastOrderStart = -1.0;
+  };
+  // The path has entered order n (n scatterings done).
+  const auto enterOrder = [&](int n) {
+    if (!roulette && n == maxScatEvents) {
+      cutoff.lastOrderWeight += photon.getWeight();
+      lastOrderStart = sums.weight;
+    }
+  };
   // The next continuation from the split point: the photon back before the step that
   // met the object, the same step's hit again (the same point, a fresh reflection).
   const auto resume = [&]() {
+    closeLastOrder();
     --split.left;
     photon.setState(split.state);
     const std::optional<TargetHit> hit = split.object->isHit(photon, rng, nullptr);
     if (!hit) return false;  // the same step meets the same object: never taken
     if (trace) [[unlikely]]
       Control::writePhotonInfo(photon.sinks().trace, "continuation from the split point", photon);
+    roulettePlayed = photon.multipleScattering;
+    // A continuation from within the last order goes on in it: its weight entered with
+    // the path before the split, its tally from here counts again.
+    if (!roulette && photon.multipleScattering == maxScatEvents) lastOrderStart = sums.weight;
     if (split.isShifted) {
       photon.setNewPosition(hit->hitPosition);
     } else {
@@ -129,6 +156,9 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
     if (trace) [[unlikely]]
       Control::writePhotonInfo(photon.sinks().trace, std::to_string(i) + " th photon launched!", photon);
     split.reset();
+    const double scoredBefore = sums.weight;
+    roulettePlayed = 0;
+    if (maxScatEvents == 0) enterOrder(0);
     int stepsOutside = 0;
     while (true) {
       stop.step();
@@ -169,6 +199,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
         } else {
           photon.scatter(kernel, w0, rng);
         }
+        if (photon.multipleScattering == maxScatEvents) enterOrder(maxScatEvents);
       } else {
         const BoundaryEvent event = boundary.outOfBoundOperation(photon, collimated, rng);
         if (event.isSkyTallied) Sensor::tallyBackMC(event.skyEnergy, sums);
@@ -182,17 +213,32 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
               stepsOutside = 0;
               continue;
             }
+            closeLastOrder();
+            tally.histories.add(sums.weight - scoredBefore);
             break;
           }
         } else {
           stepsOutside = 0;
         }
       }
-      if (photon.getWeight() <= minWeight || photon.multipleScattering > maxScatEvents) {
+      if (roulette && photon.multipleScattering > maxScatEvents && photon.multipleScattering != roulettePlayed) {
+        // Russian roulette for the scattering just done past the cut-off (see the header).
+        roulettePlayed = photon.multipleScattering;
+        if (survival > 0.0 && rng.uniform() < survival) {
+          photon.updateWeight(1.0 / survival);
+        } else {
+          photon.updateWeight(0.0);
+        }
+      }
+      const bool isCutOff = !roulette && photon.multipleScattering > maxScatEvents;
+      if (photon.getWeight() <= minWeight || isCutOff) {
+        if (isCutOff) cutoff.abandonedWeight += photon.getWeight();
         if (split.left > 0 && resume()) {
           stepsOutside = 0;
           continue;
         }
+        closeLastOrder();
+        tally.histories.add(sums.weight - scoredBefore);
         break;
       }
     }

@@ -42,6 +42,28 @@
 // with a fresh free path goes on as the path that crossed it), hence E[X] is unchanged:
 // splitting is unbiased for any m, and m = 1 is the unsplit photon, draw for draw.
 //
+// The scattering cut-off. A photon whose scattering count exceeds maxScatEvents is
+// abandoned with the weight it still carries, which biases every estimate low by what
+// that weight would still have tallied. The loop keeps, per chunk, what is needed to
+// tell how much (CutoffTally): the weight abandoned A, the weight W_N with which paths
+// entered their last order (the maxScatEvents-th scattering done) and what they tallied
+// in that order, C_N. Far out in the series of scattering orders each order tallies
+// and keeps about the same share of what the one before did (the ratio tends to the
+// transport operator's leading eigenvalue), so the orders beyond the cut-off add about
+//   M = C_N q / (1 - q),  q = A / W_N
+// (a geometric tail: the weight kept from one order to the next, A / W_N, and the tally
+// per unit of weight of the last order, C_N / W_N, carried on). It is an estimate of the
+// bias, not a correction: the run reports it and warns when it matters
+// (VisibilityResults.h).
+//
+// Russian roulette beyond the cut-off (isCutoffRoulette). Instead of abandoning the
+// photon, each scattering past maxScatEvents lets it go on with probability
+// p = min(w0, 0.95), its weight divided by p, and ends it otherwise. The expected weight
+// after the game is p x w / p = w, so the expectation of everything it tallies later is
+// that of a photon never cut off: unbiased, at the cost of the longer paths (p = w0
+// keeps the weight what it was before the scattering's w0, so the game adds no spread
+// of weights). Off, the photon ends at the cut-off, draw for draw as always.
+//
 // The loop is compiled once for each kind of target and each form of the water's
 // phase-function kernel (PhaseKernel.h), so that its hit tests, draws and values are
 // direct calls; a target's cheap test (mayHit) rules out most steps before the full
@@ -50,7 +72,9 @@
 // The tracer reads the scene only; any number of threads may trace with one tracer,
 // each into its own ChunkTally with its own photon and random stream.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "orvel/engine/LambertianTest.h"
 #include "orvel/engine/ScatteringTest.h"
@@ -100,8 +124,66 @@ class VisibilityTracer {
  public:
   // The per-chunk state of the photon loop: the chunk's tally and its own copies of
   // the test counters.
+  // What the scattering cut-off left behind in a chunk (see above); all 0 with Russian
+  // roulette beyond it.
+  struct CutoffTally {
+    double abandonedWeight = 0.0;   // A: weight of the photons ended by the cut-off
+    double lastOrderWeight = 0.0;   // W_N: weight entering the last order
+    double lastOrderTally = 0.0;    // C_N: tallied in the last order
+    CutoffTally& operator+=(const CutoffTally& other) {
+      abandonedWeight += other.abandonedWeight;
+      lastOrderWeight += other.lastOrderWeight;
+      lastOrderTally += other.lastOrderTally;
+      return *this;
+    }
+    // M = C_N q / (1 - q) with q = A / W_N, in the units of the tally; 0 when nothing
+    // was abandoned, infinite when no weight was lost from the last order.
+    double missingTally() const {
+      if (!(abandonedWeight > 0.0)) return 0.0;
+      if (!(lastOrderWeight > abandonedWeight)) return std::numeric_limits<double>::infinity();
+      return lastOrderTally * abandonedWeight / (lastOrderWeight - abandonedWeight);
+    }
+  };
+
+  // The powers of each photon's score x (all it tallied, its continuations included),
+  // summed over the photons of a chunk: the relative variance of the variance of the
+  // sensor's mean over its photons, as transport codes form it per history,
+  //   VOV = sum (x - m)^4 / (sum (x - m)^2)^2 - 1 / N,
+  // the check of its standard error (shared/Estimate.h).
+  struct HistoryMoments {
+    double photons = 0.0;
+    double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+    void add(double x) {
+      const double x2 = x * x;
+      photons += 1.0;
+      s1 += x;
+      s2 += x2;
+      s3 += x2 * x;
+      s4 += x2 * x2;
+    }
+    HistoryMoments& operator+=(const HistoryMoments& other) {
+      photons += other.photons;
+      s1 += other.s1;
+      s2 += other.s2;
+      s3 += other.s3;
+      s4 += other.s4;
+      return *this;
+    }
+    // NaN with fewer than two photons, 0 when every photon scored alike.
+    double varianceOfVariance() const {
+      if (!(photons > 1.0)) return std::numeric_limits<double>::quiet_NaN();
+      const double m = s1 / photons;
+      const double squares = s2 - photons * m * m;
+      if (!(squares > 0.0)) return 0.0;
+      const double fourth = s4 - 4.0 * m * s3 + 6.0 * m * m * s2 - 3.0 * photons * m * m * m * m;
+      return std::max(fourth / (squares * squares) - 1.0 / photons, 0.0);
+    }
+  };
+
   struct ChunkTally {
     SensorTally sums;
+    CutoffTally cutoff;
+    HistoryMoments histories;
     std::int64_t steps = 0;         // free-path steps traced
     LambertianTest lambertianTest;  // counts of the target's Lambertian test
     ScatteringTest scatteringTest;  // counts of the photon's scattering test

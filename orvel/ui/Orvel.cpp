@@ -297,8 +297,13 @@ void Orvel::onFinished(const orvel::VisibilityResults& results) {
   for (std::string& line : orvel::unreliableResults(results)) lastWarnings_.push_back(std::move(line));
   std::ostream& out = *hooks_.out;
   for (const std::string& line : orvel::runConsoleLines(results)) out << line << '\n';
-  const std::string caution = orvel::heavyTailNote(results.control);
+  std::string caution = orvel::heavyTailNote(results.control);
   if (!caution.empty()) out << caution << '\n';
+  // What the errors' checks and the scattering cut-off found is shown with it.
+  for (const std::string& line : orvel::checkWarnings(results)) {
+    out << "Warning: " << line << '\n';
+    caution += (caution.empty() ? "" : "\n") + line;
+  }
   out.flush();
   messageTextField_->setText(QStringLiteral("Computing done in %1 sec.").arg(results.elapsedSeconds));
   setRunning(false);

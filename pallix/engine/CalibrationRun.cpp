@@ -52,7 +52,8 @@ CalibrationResult runCalibration(const RunSettings& settings, const RunContext& 
     const double scale = (std::numbers::pi / c.diffuserAlbedo) / cosThetaD;
     CalibrationPoint& point = result.points.emplace_back();
     point.distance = d;
-    point.W = {P.value * (std::numbers::pi / c.diffuserAlbedo) / cosThetaD, P.error * scale};
+    point.W = {P.value * (std::numbers::pi / c.diffuserAlbedo) / cosThetaD, P.error * scale, P.varianceOfVariance,
+               P.replicas};
     point.relative = P.value / cosThetaD;
     point.captured = tally.detector.getEventCount();
     context.reportProgress(calibrationProgress(i, n), MAXIMUM);

@@ -31,7 +31,8 @@ struct ChannelTally {
   // its standard error.
   Estimate weightPerPhoton(std::int64_t nphoton) const {
     const double n = static_cast<double>(nphoton);
-    return {detector.getWeight() / n, statistics.standardError() * statistics.photons() / n};
+    return {detector.getWeight() / n, statistics.standardError() * statistics.photons() / n,
+            statistics.varianceOfVariance(), static_cast<double>(statistics.chunks())};
   }
 
   PallixSensor detector;

@@ -15,6 +15,11 @@ void flag(std::vector<std::string>& lines, const std::string& where, const char*
     lines.push_back(where + *nonFinite);
     return;
   }
+  if (isErrorUntrusted(e))
+    lines.push_back(where + name + " = " + numtext::formatS(e.value) +
+                    " has a standard error that cannot be trusted (relative variance of its variance " +
+                    numtext::formatS(e.varianceOfVariance) + ", above " +
+                    numtext::formatS(varianceOfVarianceThreshold(e.replicas)) + "): trace more photons");
   if (!isUnreliable(e)) return;
   std::string line = where + name + " = " + numtext::formatEstimateValue(e.value, e.error);
   if (e.value == 0.0) {

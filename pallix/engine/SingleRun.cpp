@@ -93,7 +93,8 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
         });
     // Every repetition traces the same photons: the mean of their beta is the run's
     // weight per photon over the integral, whose error the sub-chunks give.
-    beta.beta = {sum / plan.beta.chunks, tally.statistics.standardError() / integral};
+    beta.beta = {sum / plan.beta.chunks, tally.statistics.standardError() / integral,
+                 tally.statistics.varianceOfVariance(), static_cast<double>(tally.statistics.chunks())};
     beta.captured = tally.detector.getEventCount();
     // beta of the phase function itself: p(theta) [1/sr] x b, with b = c w0 [1/m].
     const double b = c.c * c.w0;

@@ -89,7 +89,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
       const ChannelTally tally = traceStep(i, 1);
       const Estimate P = tally.weightPerPhoton(N);
       SweepPoint& point = pointAt(i);
-      point.beta = {P.value / integral, P.error / integral};
+      point.beta = {P.value / integral, P.error / integral, P.varianceOfVariance, P.replicas};
       point.betaCaptured = tally.detector.getEventCount();
     }
   }

@@ -20,6 +20,9 @@ ResultLine line(const QString& name, const Estimate& value, std::int64_t capture
 std::optional<QString> unreliableReason(const Estimate& value, std::int64_t captured) {
   if (captured <= 0) return QStringLiteral("the detector caught no photon");
   if (!std::isfinite(value.value)) return QStringLiteral("the value is not a finite number");
+  if (isErrorUntrusted(value))
+    return QStringLiteral("its standard error cannot be trusted (relative variance of its variance %1, above %2)")
+        .arg(s(value.varianceOfVariance), s(varianceOfVarianceThreshold(value.replicas)));
   if (!isUnreliable(value)) return std::nullopt;
   if (std::isnan(value.relativeError())) return QStringLiteral("its standard error cannot be told");
   return QStringLiteral("its relative standard error is above %1 %").arg(kUnreliableRelativeError * 100.0);

@@ -24,7 +24,7 @@ COLUMN = re.compile(r"^(?P<name>[A-Za-z_0-9]+)\[(?P<unit>[^\]]+)\]$")
 
 # The estimates each table must hold, each with its "_se" column.
 ESTIMATES = {
-    "contrast.tsv": {"C_back", "C_ref"},
+    "contrast.tsv": {"C_back", "C_back_signed", "C_ref"},
     "radiance.tsv": {"L_target", "L_op_tar", "E", "E_op", "L_back", "L_ref"},
     "radiance_sensors.tsv": {"direct_scattered", "direct_unscattered", "diffuse", "total"},
     "irradiance_sensors.tsv": {"direct_scattered", "direct_unscattered", "diffuse", "total"},
@@ -67,9 +67,13 @@ def check_table(path, estimates):
         check(estimate in units, f"{name}: no estimate {estimate}")
         check(units.get(estimate + "_se") == units.get(estimate),
               f"{name}: no standard error beside {estimate} in its unit")
+    for estimate in estimates:
+        check(units.get(estimate + "_vov") == "1", f"{name}: no check of the error beside {estimate}")
     for column in units:
         if column.endswith("_se"):
             check(column[:-3] in units, f"{name}: {column} stands beside no estimate")
+        if column.endswith("_vov"):
+            check(column[:-4] in units, f"{name}: {column} stands beside no estimate")
     for number, row in enumerate(body, start=2):
         check(len(row) == len(header), f"{name} line {number}: {len(row)} fields for {len(header)} columns")
         for column, cell in zip(header, row):

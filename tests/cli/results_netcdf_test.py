@@ -52,11 +52,16 @@ def variable_names(header, dimensions, prefix=""):
     before every name but the sensor's and its distances."""
     names = [split(c)[0] for c in header]
     result, seen = [], set()
-    for column, name in zip(header, names):
+    for i, (column, name) in enumerate(zip(header, names)):
         unit = split(column)[1]
         if names.count(name) > 1 and not (name in dimensions and name not in seen):
-            base, error = (name[:-3], "_se") if name.endswith("_se") else (name, "")
-            name = base + "_" + "".join(ch if ch.isalnum() else "_" for ch in unit) + error
+            base, suffix = name, ""
+            for end in ("_se", "_vov"):
+                if name.endswith(end):
+                    base, suffix = name[:-len(end)], end
+            if suffix == "_vov" and i >= 2 and names[i - 2] == base:
+                unit = split(header[i - 2])[1]  # a check is told apart by its estimate's unit
+            name = base + "_" + "".join(ch if ch.isalnum() else "_" for ch in unit) + suffix
         seen.add(split(column)[0])
         result.append(name if name in ("sensor", "r_od", "r_m") else prefix + name)
     return result
@@ -93,8 +98,9 @@ def compare(folder, table, dimensions, prefix=""):
                     check(ds[name].attrs.get("units") == ("1" if unit == "od" else unit),
                           f"{table}: {name} has units {ds[name].attrs.get('units')!r} for {unit!r}")
                 if name + "_se" in ds.variables:
-                    check(ds[name].attrs.get("ancillary_variables") == name + "_se",
-                          f"{table}: {name} does not link {name}_se")
+                    linked = name + "_se" + (" " + name + "_vov" if name + "_vov" in ds.variables else "")
+                    check(ds[name].attrs.get("ancillary_variables") == linked,
+                          f"{table}: {name} does not link {linked}")
                 # A plot labels its axis "long_name [units]": short enough to stay whole.
                 long_name = ds[name].attrs.get("long_name", "")
                 check(len(long_name) <= 40, f"{table}: {name} has a long_name of {len(long_name)} characters")
@@ -140,7 +146,8 @@ with tempfile.TemporaryDirectory() as work:
         check(ds["radiance_total"].dims == ("radiance_array", "sensor"), "orvel run: radiance parts' dimensions")
         check(ds["visibility_range_od"].dims == () and ds["visibility_range_m_se"].dims == (),
               "orvel run: the visibility range is one value of the run")
-        check(ds["visibility_range_od"].attrs.get("ancillary_variables") == "visibility_range_od_se",
+        check(ds["visibility_range_od"].attrs.get("ancillary_variables")
+              == "visibility_range_od_se visibility_range_od_vov",
               "orvel run: the visibility range does not link its error")
 
     # orvel sweep: the varied settings are dimensions, the last varying fastest.
