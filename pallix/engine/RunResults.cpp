@@ -16,7 +16,7 @@ void flag(std::vector<std::string>& lines, const std::string& where, const char*
     return;
   }
   if (isErrorUntrusted(e))
-    lines.push_back(where + name + " = " + numtext::formatS(e.value) +
+    lines.push_back(where + name + " = " + numtext::formatEstimateValue(e.value, e.error) +
                     " has a standard error that cannot be trusted (relative variance of its variance " +
                     numtext::formatS(e.varianceOfVariance) + ", above " +
                     numtext::formatS(varianceOfVarianceThreshold(e.replicas)) + "): trace more photons");
