@@ -129,6 +129,8 @@ Layout layoutOf(const std::string& file, const std::vector<std::string>& header)
     return {dimensions, coordinates, "", {"point", "sensor"}};
   }
   if (file == "sweep.tsv") return {{"w0"}, {"c"}, "", {}};
+  if (file == "range.tsv") return {{}, {}, "", {}};
+  if (file == "range_sensors.tsv") return {{"sensor"}, {"r_od", "r_m"}, "", {}};
   if (file == "calibration.tsv") return {{"distance"}, {"distance_m"}, "", {}};
   if (file == "k.tsv") return {{}, {}, "", {}};
   if (file == "run.tsv") return {{}, {"c", "w0"}, "", {}};
@@ -199,8 +201,12 @@ ColumnMeaning meaningOf(const std::string& name) {
       {"visibility_range_od",
        {"visibility range", "distance at which C_back falls to contrastThreshold, in optical depths"}},
       {"visibility_range_m", {"visibility range", "distance at which C_back falls to contrastThreshold"}},
-      {"visibility_range_extrapolated",
-       {"range extrapolated", "1 when the visibility range lies beyond the sensors, along the fitted attenuation"}},
+      {"C_signed", {"signed contrast", "signed contrast (L_target - L_back) / (L_target + L_back)"}},
+      {"fitted", {"fitted", "1 for the sensors the visibility range was fitted to"}},
+      {"precision", {"precision asked", "relative standard error of the visibility range asked for"}},
+      {"precision_reached", {"precision reached", "relative standard error of the visibility range reached"}},
+      {"visibility_range_beyond",
+       {"range beyond", "1 when C_back is above the threshold at the last sensor: the range lies beyond the sensors"}},
   };
   const auto found = meanings.find(name);
   return found == meanings.end() ? ColumnMeaning{} : found->second;

@@ -81,7 +81,7 @@ cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const orvel
     json.key("visibility_range").beginObject();
     json.key("contrastThreshold").number(range.threshold);
     json.key("determined").boolean(range.determined);
-    json.key("extrapolated").boolean(range.extrapolated);
+    json.key("beyond").boolean(range.beyond);
     if (range.determined) {
       value("od", range.opticalDepth.value);
       value("od_se", range.opticalDepth.error);

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   addSkyCommand(app);
   addRunCommand(app);
   addSweepCommand(app);
+  addRangeCommand(app);
   addImageCommand(app);
   addSettingsCommand(app);
   return cli::runProgram(app, argc, argv);

@@ -18,7 +18,7 @@ std::string number(double value) { return numtext::formatD(value); }
 
 // Columns of sensorRowHeader up to the end of those of contrast.tsv: the place (3), the
 // three contrasts with errors and checks (9), the visibility range in od and m with
-// errors and checks and the mark of extrapolation (7).
+// errors and checks and the mark of a range beyond the sensors (7).
 constexpr std::size_t kContrastEnd = 19;
 
 bool traced(const VisibilityResults& results, SensorArrayId array) {
@@ -147,7 +147,7 @@ std::vector<std::string> sensorRowHeader() {
   addColumns(header, "C_ref", "1");
   addColumns(header, "visibility_range", "od");
   addColumns(header, "visibility_range", "m");
-  header.emplace_back("visibility_range_extrapolated[1]");
+  header.emplace_back("visibility_range_beyond[1]");
   for (const Column& column : kTotals) addColumns(header, column.name, column.unit);
   return header;
 }
@@ -162,7 +162,7 @@ std::vector<std::vector<std::string>> sensorRows(const VisibilityResults& result
     addEstimate(row, contrastOf(results, SensorArrayId::kRadTarget, SensorArrayId::kRadReferenceTarget, i));
     addEstimate(row, range.opticalDepth);
     addEstimate(row, range.metres);
-    row.push_back(range.determined ? number(range.extrapolated ? 1.0 : 0.0) : number(kNaN));
+    row.push_back(range.determined ? number(0.0) : range.beyond ? number(1.0) : number(kNaN));
     for (const Column& column : kTotals) addEstimate(row, totalOf(results, column.array, i));
     rows.push_back(std::move(row));
   }

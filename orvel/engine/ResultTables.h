@@ -7,9 +7,11 @@
 //   contrast.tsv            one row per sensor distance: C_back, the signed contrast
 //                           (L_t - L_b) / (L_t + L_b) beside it, and C_ref, then the
 //                           run's visibility range (VisibilityRange.h) in od and m with
-//                           its errors and 1 when it was extrapolated beyond the
-//                           sensors (0 when not, NaN when not determined), the same on
-//                           every row
+//                           its errors, and visibility_range_beyond: 1 when C_back is
+//                           still above the threshold at the last sensor (the range is
+//                           then NaN), 0 when the range was found among the sensors,
+//                           NaN when it is not determined otherwise; the same on every
+//                           row
 //   radiance.tsv            one row per sensor distance: the six arrays' totals, in the
 //                           result report's order
 //   radiance_sensors.tsv    one row per radiance array and sensor: the parts of the

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "orvel/engine/CrossingFit.h"
 #include "orvel/engine/ResultReport.h"
 #include "shared/NumberText.h"
 
@@ -13,32 +14,23 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Fewest sensors the extrapolating line is fitted to, when there are that many.
-constexpr int kFewestFitted = 3;
+// The sensors the crossing is fitted to reach this far beyond the two about it [od].
+constexpr double kFitReach = 1.0;
 
-VisibilityRange notDetermined(double threshold, std::string reason) {
+VisibilityRange notDetermined(double threshold, std::string reason, bool beyond = false) {
   VisibilityRange range;
   range.threshold = threshold;
+  range.beyond = beyond;
   range.opticalDepth = range.metres = {kNaN, kNaN};
   range.reason = std::move(reason);
   return range;
 }
 
-VisibilityRange determined(double threshold, const Estimate& opticalDepth, double c, bool extrapolated) {
-  VisibilityRange range;
-  range.determined = true;
-  range.extrapolated = extrapolated;
-  range.threshold = threshold;
-  range.opticalDepth = opticalDepth;
-  range.metres = (1.0 / c) * opticalDepth;
-  return range;
-}
-
-// ln C_w = ln((L_t - L_b) / L_b) at one sensor, with its variance from the errors of
-// both radiances and their covariance.
-struct WeberPoint {
+// The signed contrast (L_t - L_b) / (L_t + L_b) at one sensor, with its variance by the
+// delta method from both radiances' errors and their covariance.
+struct SignedContrast {
   double r = 0.0;
-  double y = 0.0;
+  double value = 0.0;
   double variance = 0.0;
 };
 
@@ -52,84 +44,76 @@ VisibilityRange visibilityRange(const VisibilityResults& results) {
   if (!traced) return notDetermined(th, "needs the target-viewing and background radiance arrays");
   const std::vector<ReportRow> rows = reportRows(results);
   const int n = static_cast<int>(rows.size());
-  if (n == 0 || !(rows[0].cBack.value > th)) {
+  std::vector<SignedContrast> c;
+  for (int i = 0; i < n; ++i) {
+    const ReportRow& row = rows[static_cast<std::size_t>(i)];
+    const double lt = row.lTarget.value, lb = row.lBack.value, sum = lt + lb;
+    const double cov = covarianceWithTarget(results, SensorArrayId::kRadBackGround, i);
+    // dC = 2 (L_b dL_t - L_t dL_b) / (L_t + L_b)^2
+    const double variance = 4.0 *
+                            (lb * lb * row.lTarget.error * row.lTarget.error +
+                             lt * lt * row.lBack.error * row.lBack.error - 2.0 * lt * lb * cov) /
+                            (sum * sum * sum * sum);
+    c.push_back({row.distance, sum != 0.0 ? (lt - lb) / sum : kNaN, std::max(variance, 0.0)});
+  }
+  // A target darker than its background: C < 0 falls in size towards 0.
+  if (n > 0 && c[0].value < 0.0)
+    for (SignedContrast& s : c) s.value = -s.value;
+  if (n == 0 || !(c[0].value > th)) {
     return notDetermined(th, "C_back is at or below the threshold already at the nearest sensor");
   }
-
-  // Within the arrays: the first fall through the threshold.
-  for (int i = 1; i < n; ++i) {
-    const Estimate& near = rows[static_cast<std::size_t>(i - 1)].cBack;
-    const Estimate& far = rows[static_cast<std::size_t>(i)].cBack;
-    if (!(far.value <= th)) continue;
-    const double r0 = rows[static_cast<std::size_t>(i - 1)].distance, r1 = rows[static_cast<std::size_t>(i)].distance;
-    if (!(far.value > 0.0)) {
-      // A contrast of 0 has no logarithm: linear in C_back.
-      const double t = (near.value - th) / (near.value - far.value);
-      const double dNear = (r1 - r0) * (th - far.value) / std::pow(near.value - far.value, 2);
-      const double dFar = (r1 - r0) * (near.value - th) / std::pow(near.value - far.value, 2);
-      return determined(th, {r0 + (r1 - r0) * t, std::hypot(dNear * near.error, dFar * far.error)}, control.c, false);
-    }
-    const double a = std::log(near.value / th), b = std::log(near.value / far.value);
-    const double dNear = (r1 - r0) * (b - a) / (b * b);  // d r* / d ln C_{i-1}
-    const double dFar = (r1 - r0) * a / (b * b);         // d r* / d ln C_i
-    return determined(th,
-                      {r0 + (r1 - r0) * a / b,
-                       std::hypot(dNear * near.error / near.value, dFar * far.error / far.value)},
-                      control.c, false);
+  int crossing = -1;
+  for (int i = 1; i < n && crossing < 0; ++i)
+    if (c[static_cast<std::size_t>(i)].value <= th) crossing = i;
+  if (crossing < 0) {
+    return notDetermined(th,
+                         "C_back is still above the threshold at the last sensor (" +
+                             numtext::formatS(c.back().r) +
+                             " od): the range lies beyond it; measure it with `orvel range`, or place sensors "
+                             "farther out (NSensor, radSensorSpacing)",
+                         true);
   }
 
-  // Beyond the arrays: the weighted line through ln C_w of the far sensors.
-  const int fitted = std::min(n - 1, std::max(kFewestFitted, n / 2));
-  std::vector<WeberPoint> points;
-  for (int i = n - fitted; i < n; ++i) {
-    const ReportRow& row = rows[static_cast<std::size_t>(i)];
-    const double lt = row.lTarget.value, lb = row.lBack.value;
-    if (!(lt > lb && lb > 0.0)) continue;
-    const double cov = covarianceWithTarget(results, SensorArrayId::kRadBackGround, i);
-    const double q = lt / lb;
-    const double variance = (row.lTarget.error * row.lTarget.error + q * q * row.lBack.error * row.lBack.error -
-                             2.0 * q * cov) /
-                            ((lt - lb) * (lt - lb));
-    if (!(variance > 0.0)) continue;
-    points.push_back({row.distance, std::log((lt - lb) / lb), variance});
+  // The sensors about the crossing, with a smooth model of their variances for the
+  // weights: ln s_i^2 as a straight line in r (least squares).
+  const double from = c[static_cast<std::size_t>(crossing - 1)].r - kFitReach;
+  const double to = c[static_cast<std::size_t>(crossing)].r + kFitReach;
+  std::vector<SignedContrast> near;
+  for (const SignedContrast& s : c)
+    if (s.r >= from && s.r <= to && std::isfinite(s.value) && s.variance > 0.0) near.push_back(s);
+  if (near.size() < 2) return notDetermined(th, "the contrasts about the crossing have no errors");
+  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+  for (const SignedContrast& s : near) {
+    sx += s.r;
+    sy += std::log(s.variance);
+    sxx += s.r * s.r;
+    sxy += s.r * std::log(s.variance);
   }
-  if (points.size() < 2) return notDetermined(th, "too few far sensors with L_t above L_b to extrapolate");
-  double w = 0.0, wr = 0.0, wy = 0.0;
-  for (const WeberPoint& p : points) {
-    w += 1.0 / p.variance;
-    wr += p.r / p.variance;
-    wy += p.y / p.variance;
-  }
-  const double rMean = wr / w, yMean = wy / w;
-  double sxx = 0.0, sxy = 0.0;
-  for (const WeberPoint& p : points) {
-    sxx += (p.r - rMean) * (p.r - rMean) / p.variance;
-    sxy += (p.r - rMean) * (p.y - yMean) / p.variance;
-  }
-  const double slope = sxy / sxx;
-  if (!(slope < 0.0)) return notDetermined(th, "the contrast does not fall with distance at the far sensors");
-  const double intercept = yMean - slope * rMean;
-  const double target = std::log(2.0 * th / (1.0 - th));
-  const double r = (target - intercept) / slope;
-  // r = (target - a) / s with a = sum alpha_i y_i and s = sum sigma_i y_i:
-  // d r / d y_i = -(alpha_i + r sigma_i) / s.
-  double variance = 0.0;
-  for (const WeberPoint& p : points) {
-    const double sigma = (p.r - rMean) / p.variance / sxx;
-    const double alpha = 1.0 / p.variance / w - rMean * sigma;
-    const double d = (alpha + r * sigma) / slope;
-    variance += d * d * p.variance;
-  }
-  return determined(th, {r, std::sqrt(variance)}, control.c, true);
+  const double m = static_cast<double>(near.size());
+  const double det = m * sxx - sx * sx;
+  const double slope = near.size() >= 3 && det > 0.0 ? (m * sxy - sx * sy) / det : 0.0;
+  const double level = (sy - slope * sx) / m;
+  std::vector<ContrastPoint> points;
+  for (const SignedContrast& s : near) points.push_back({s.r, s.value, s.variance, std::exp(level + slope * s.r)});
+  const SignedContrast& a = c[static_cast<std::size_t>(crossing - 1)];
+  const SignedContrast& b = c[static_cast<std::size_t>(crossing)];
+  const double start = b.value > 0.0 ? a.r + (b.r - a.r) * std::log(a.value / th) / std::log(a.value / b.value)
+                                     : 0.5 * (a.r + b.r);
+  const CrossingFit fit = fitCrossing(points, th, start);
+  if (!fit.found) return notDetermined(th, fit.reason);
+  VisibilityRange range;
+  range.determined = true;
+  range.threshold = th;
+  range.opticalDepth = {fit.r, fit.error};
+  range.metres = (1.0 / control.c) * range.opticalDepth;
+  return range;
 }
 
 std::string visibilityRangeText(const VisibilityRange& range) {
   std::string text = "visibility range (C_back = " + numtext::formatS(range.threshold) + "): ";
   if (!range.determined) return text + "not determined: " + range.reason;
-  text += numtext::formatEstimate(range.opticalDepth.value, range.opticalDepth.error) + " od = " +
-          numtext::formatEstimate(range.metres.value, range.metres.error) + " m";
-  if (range.extrapolated) text += ", extrapolated beyond the last sensor along the fitted attenuation of L_t - L_b";
-  return text;
+  return text + numtext::formatEstimate(range.opticalDepth.value, range.opticalDepth.error) + " od = " +
+         numtext::formatEstimate(range.metres.value, range.metres.error) + " m";
 }
 
 }  // namespace orvel

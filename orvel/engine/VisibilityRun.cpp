@@ -107,12 +107,15 @@ int VisibilityRun::totalSensors(const Control& control) {
 }
 
 int VisibilityRun::splitCount(const Control& control, int i) {
+  return splitCountAt(control, i == 0 ? control.LT0distance * 0.001 * control.c : i * control.radSensorSpacing);
+}
+
+int VisibilityRun::splitCountAt(const Control& control, double r) {
   if (control.targetSplitCount >= 1) return control.targetSplitCount;
   // A photon reaches the target's place with a probability p of about exp(-r) (a little
   // more with a forward peak), and what it tallies before and after is about as uncertain;
   // with the cost of a photon mostly in the paths that never arrive, the variance per unit
   // of time is least near m = sqrt(1 / p): exp(r / 2), at most 16.
-  const double r = i == 0 ? control.LT0distance * 0.001 * control.c : i * control.radSensorSpacing;
   return static_cast<int>(std::clamp(std::round(std::exp(0.5 * std::max(r, 0.0))), 1.0, 16.0));
 }
 

@@ -103,6 +103,8 @@ class VisibilityRun {
   // targetSplitCount, or with 0 a count chosen from the sensor's distance r from the
   // target in optical depths, exp(r / 2) rounded, 1 to 16 (1: no splitting).
   static int splitCount(const Control& control, int i);
+  // The same for a sensor at distance `r` optical depths from the target.
+  static int splitCountAt(const Control& control, double r);
 
   // The array whose random streams `array` draws from: itself, or with
   // isCorrelatedSampling the target-viewing array of its kind (radiance: the target,

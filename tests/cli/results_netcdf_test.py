@@ -163,6 +163,16 @@ with tempfile.TemporaryDirectory() as work:
         check(ds["point"].dims == ("w0", "targetDepth"), f"orvel sweep: point over {ds['point'].dims}")
         check(ds["visibility_range_m"].dims == ("w0", "targetDepth"), "orvel sweep: a visibility range per point")
 
+    # orvel range: the sensors it placed over "sensor", the range one value of the search.
+    run(ORVEL, ["range", "--set", "contrastThreshold=0.1", "--precision", "0.1", "--out", "range"] + small, work)
+    folder = os.path.join(work, "range")
+    compare(folder, "range.tsv", [])
+    compare(folder, "range_sensors.tsv", ["sensor"])
+    check_attributes(folder)
+    with xarray.open_dataset(os.path.join(folder, "results.nc")) as ds:
+        check(ds["C_signed"].dims == ("sensor",), f"orvel range: C_signed over {ds['C_signed'].dims}")
+        check(ds["visibility_range_od"].dims == (), "orvel range: the range is one value of the search")
+
     # Repeated values form no grid: the points are the dimension, the settings coordinates.
     run(ORVEL, ["sweep", "--vary", "w0=0.6,0.7,0.6", "--set", "Nphoton=300", "--set", "NSensor=2", "--out", "again"]
         + small, work)

@@ -32,31 +32,28 @@ VisibilityResults resultsOf(int nSensor, const std::function<double(double)>& lt
   return r;
 }
 
-TEST(VisibilityRange, BeyondTheSensorsFollowsTheExponentialFallOfTheWeberContrast) {
-  // C_w = 40 exp(-0.6 r): C_back = 0.01 where C_w = 0.02 / 0.99.
+TEST(VisibilityRange, BeyondTheSensorsIsNotGivenButSaysWhereItLiesAndHowToMeasureIt) {
+  // C_w = 40 exp(-0.6 r): C_back is still about 0.3 at the last of 8 sensors.
   const VisibilityResults r = resultsOf(8, [](double d) { return 1.0 + 40.0 * std::exp(-0.6 * d); },
                                         [](double) { return 1.0; }, 1e-3);
   const VisibilityRange range = visibilityRange(r);
-  ASSERT_TRUE(range.determined) << range.reason;
-  EXPECT_TRUE(range.extrapolated);
-  const double expected = std::log(40.0 / (0.02 / 0.99)) / 0.6;
-  EXPECT_NEAR(range.opticalDepth.value, expected, 1e-9);
-  EXPECT_NEAR(range.metres.value, 2.0 * expected, 1e-9);
-  EXPECT_GT(range.opticalDepth.error, 0.0);
-  EXPECT_LT(range.opticalDepth.error, 0.05);
-  EXPECT_NE(visibilityRangeText(range).find("extrapolated"), std::string::npos);
+  EXPECT_FALSE(range.determined);
+  EXPECT_TRUE(range.beyond);
+  EXPECT_TRUE(std::isnan(range.opticalDepth.value));
+  const std::string text = visibilityRangeText(range);
+  EXPECT_NE(text.find("beyond"), std::string::npos) << text;
+  EXPECT_NE(text.find("orvel range"), std::string::npos) << text;
 }
 
-TEST(VisibilityRange, WithinTheSensorsInterpolatesTheLogarithmOfTheContrast) {
+TEST(VisibilityRange, WithinTheSensorsSolvesTheFittedContrastForTheThreshold) {
   // C_back itself falls as 0.9 exp(-0.5 r): it is 0.1 at r = 2 ln 9 = 4.39 od.
   VisibilityResults r = resultsOf(8, [](double d) { return 1.0 + 0.9 * std::exp(-0.5 * d); },
                                   [](double d) { return 1.0 - 0.9 * std::exp(-0.5 * d); }, 1e-3);
   r.control.contrastThreshold = 0.1;
   const VisibilityRange range = visibilityRange(r);
   ASSERT_TRUE(range.determined) << range.reason;
-  EXPECT_FALSE(range.extrapolated);
-  EXPECT_NEAR(range.opticalDepth.value, 2.0 * std::log(9.0), 1e-9);
-  EXPECT_EQ(visibilityRangeText(range).find("extrapolated"), std::string::npos);
+  EXPECT_FALSE(range.beyond);
+  EXPECT_NEAR(range.opticalDepth.value, 2.0 * std::log(9.0), 1e-7);
 }
 
 TEST(VisibilityRange, IsNotDeterminedWithoutAContrastThatFalls) {
@@ -68,7 +65,7 @@ TEST(VisibilityRange, IsNotDeterminedWithoutAContrastThatFalls) {
   VisibilityResults noBackground = resultsOf(4, [](double) { return 2.0; }, [](double) { return 1.0; }, 0.01);
   noBackground.sensors[static_cast<std::size_t>(SensorArrayId::kRadBackGround)].clear();
   const Case cases[] = {
-      {"flat", resultsOf(5, [](double) { return 2.0; }, [](double) { return 1.0; }, 0.01), "does not fall"},
+      {"flat", resultsOf(5, [](double) { return 2.0; }, [](double) { return 1.0; }, 0.01), "beyond"},
       {"below at once", resultsOf(4, [](double) { return 1.001; }, [](double) { return 1.0; }, 0.01), "nearest"},
       {"no background", noBackground, "background"},
   };

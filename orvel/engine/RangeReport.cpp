@@ -1,0 +1,115 @@
+#include "orvel/engine/RangeReport.h"
+
+#include <cmath>
+
+#include "orvel/engine/ResultTables.h"
+#include "shared/NumberText.h"
+
+namespace orvel {
+namespace {
+
+std::string number(double value) { return numtext::formatD(value); }
+
+std::string estimateText(const Estimate& e) { return numtext::formatEstimate(e.value, e.error); }
+
+void addColumns(std::vector<std::string>& header, const std::string& name, const std::string& unit) {
+  header.push_back(name + "[" + unit + "]");
+  header.push_back(name + "_se[" + unit + "]");
+}
+
+void addEstimate(std::vector<std::string>& row, const Estimate& e) {
+  row.push_back(number(e.value));
+  row.push_back(number(e.error));
+}
+
+std::string tableText(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+  std::string text = tabJoined(header) + '\n';
+  for (const auto& row : rows) text += tabJoined(row) + '\n';
+  return text;
+}
+
+std::string percent(double fraction) { return numtext::formatS(static_cast<float>(std::round(fraction * 1e4) / 1e2)); }
+
+}  // namespace
+
+std::string rangeLine(const RangeResult& result) {
+  std::string text = "visibility range (C_back = " + numtext::formatS(result.threshold) + "): ";
+  if (!result.determined) return text + "not determined: " + result.reason;
+  return text + estimateText(result.opticalDepth) + " od = " + estimateText(result.metres) + " m";
+}
+
+std::vector<std::string> rangeReportLines(const RangeResult& result) {
+  std::vector<std::string> lines = {rangeLine(result)};
+  if (result.determined) {
+    std::string precision = "relative standard error " + percent(result.precisionReached) + " % (asked: " +
+                            percent(result.limits.precision) + " %)";
+    if (result.stoppedBy == "precision") {
+      precision += ", reached";
+    } else if (result.stoppedBy == "rounds") {
+      precision += ": not reached; the search ended after its last round";
+    } else {
+      precision += ": not reached; the " + result.stoppedBy + " stopped the search first";
+    }
+    lines.push_back(precision);
+    lines.push_back("from a fit of exp(" + std::string(result.fit.coefficients == 3 ? "quadratic" : "linear") +
+                    ") to the signed contrast of " + std::to_string(result.fit.degreesOfFreedom + result.fit.coefficients) +
+                    " sensors about the crossing; chi^2 = " + numtext::formatS(result.fit.chiSquare) + " on " +
+                    std::to_string(result.fit.degreesOfFreedom) + " degrees of freedom" +
+                    (result.fit.widened ? " (the error is widened by sqrt(chi^2 / dof))" : ""));
+  }
+  lines.push_back("photons: " + std::to_string(result.photons) + " traced in " + std::to_string(result.rounds.size()) +
+                  " rounds");
+  lines.push_back("");
+  lines.push_back("r[od]\tphotons\tL_target(r)\tL_back(r)\tC_back(r)\tfitted");
+  for (const RangeSensor& s : result.sensors) {
+    lines.push_back(numtext::formatS(s.r) + '\t' + std::to_string(s.photons) + '\t' + estimateText(s.lTarget) + '\t' +
+                    estimateText(s.lBack) + '\t' + estimateText(s.cBack) + '\t' + (s.fitted ? "yes" : "-"));
+  }
+  return lines;
+}
+
+std::vector<std::string> rangeRowHeader() {
+  std::vector<std::string> header = {"contrastThreshold[1]"};
+  addColumns(header, "visibility_range", "od");
+  addColumns(header, "visibility_range", "m");
+  for (const char* name : {"precision[1]", "precision_reached[1]", "stopped_by", "traced_photons", "rounds"})
+    header.emplace_back(name);
+  return header;
+}
+
+std::vector<std::string> rangeRow(const RangeResult& result) {
+  std::vector<std::string> row = {number(result.threshold)};
+  addEstimate(row, result.opticalDepth);
+  addEstimate(row, result.metres);
+  row.push_back(number(result.limits.precision));
+  row.push_back(number(result.determined ? result.precisionReached : std::nan("")));
+  row.push_back(result.determined ? result.stoppedBy : "not determined");
+  row.push_back(numtext::formatI(result.photons));
+  row.push_back(numtext::formatI(static_cast<long long>(result.rounds.size())));
+  return row;
+}
+
+std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& result) {
+  std::vector<std::string> header = {"sensor", "r[od]", "r[m]", "photons"};
+  addColumns(header, "L_target", "W/m^2/nm/sr");
+  addColumns(header, "L_back", "W/m^2/nm/sr");
+  addColumns(header, "C_signed", "1");
+  addColumns(header, "C_back", "1");
+  header.emplace_back("fitted[1]");
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 0; i < result.sensors.size(); ++i) {
+    const RangeSensor& s = result.sensors[i];
+    std::vector<std::string> row = {numtext::formatI(static_cast<long long>(i)), number(s.r),
+                                    number(s.r / result.control.c), numtext::formatI(s.photons)};
+    addEstimate(row, s.lTarget);
+    addEstimate(row, s.lBack);
+    addEstimate(row, s.contrast);
+    addEstimate(row, s.cBack);
+    row.push_back(s.fitted ? "1.0" : "0.0");
+    rows.push_back(std::move(row));
+  }
+  return {{"range.tsv", tableText(rangeRowHeader(), {rangeRow(result)})},
+          {"range_sensors.tsv", tableText(header, rows)}};
+}
+
+}  // namespace orvel
