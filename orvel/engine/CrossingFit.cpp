@@ -181,29 +181,20 @@ CrossingFit fitWith(const std::vector<ContrastPoint>& points, double threshold, 
   if (std::isnan(x)) return fail("the fitted contrast does not fall through the threshold among the sensors");
   fit.slope = theta[1] + 2.0 * theta[2] * x;
 
-  // Sandwich covariance of the coefficients and the delta method for r*.
+  // The covariance of the coefficients, A^-1, and the delta method for r*.
   const Mat a = information(r, v, r0, theta, n);
   Mat inverse{};
   if (!invert(a, n, inverse)) return fail("the sensors do not determine the contrast's fall");
-  Mat middle{};
   fit.chiSquare = 0.0;
   for (const ContrastPoint& p : points) {
-    const double xi = p.r - r0;
-    const double m = std::exp(poly(theta, xi));
-    const Vec f = basis(xi);
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k) middle[j][k] += m * m * f[j] * f[k] * p.variance / (p.weightVariance * p.weightVariance);
+    const double m = std::exp(poly(theta, p.r - r0));
     if (p.variance > 0.0) fit.chiSquare += (p.value - m) * (p.value - m) / p.variance;
   }
-  const Vec g0 = basis(x);
-  Vec g{};
-  for (int j = 0; j < n; ++j) g[j] = -g0[j] / fit.slope;
-  Vec ig{};  // A^-1 g
-  for (int j = 0; j < n; ++j)
-    for (int k = 0; k < n; ++k) ig[j] += inverse[j][k] * g[k];
+  const Vec g = basis(x);
   double variance = 0.0;
   for (int j = 0; j < n; ++j)
-    for (int k = 0; k < n; ++k) variance += ig[j] * middle[j][k] * ig[k];
+    for (int k = 0; k < n; ++k) variance += g[j] * inverse[j][k] * g[k];
+  variance /= fit.slope * fit.slope;
   fit.degreesOfFreedom = static_cast<int>(points.size()) - n;
   const double dof = fit.degreesOfFreedom;
   if (dof >= 2.0 && fit.chiSquare > dof + 3.0 * std::sqrt(2.0 * dof)) {

@@ -20,15 +20,18 @@
 //
 // The crossing r* = r0 + x* solves p(x*) = ln(threshold); of two roots the falling one
 // nearest r0. Its error by the delta method: with J_i = exp(p(x_i)) (1, x_i, x_i^2) the
-// fit's Jacobian, W = diag(1 / v_i), A = J^T W J and the sandwich covariance of the
-// coefficients
+// fit's Jacobian, W = diag(1 / v_i) and A = J^T W J, the coefficients' covariance is
+// A^-1 (the sensors trace independent photons), and with g = -(1, x*, x*^2) / p'(x*),
 //
-//   cov(theta) = A^-1 (J^T W S W J) A^-1,  S = diag(s_i^2)
+//   var r* = g^T A^-1 g.
 //
-// (the sensors trace independent photons, so S is diagonal), and g = -(1, x*, x*^2) /
-// p'(x*), var r* = g^T cov(theta) g. When the residuals show the model does not fit
-// (chi^2 = sum (C_i - exp p(x_i))^2 / s_i^2 above its dof + 3 sqrt(2 dof), dof >= 2),
-// the error is widened by sqrt(chi^2 / dof), so that a model error is counted in it.
+// The v_i are the sensors' variances pooled over the sensors by the smooth model: a
+// sensor's own s_i^2 from its chunks is skewed (most often too small, now and then far
+// too large, where single photons carry much of the tally), and an error resting on one
+// or two sensors' own s_i^2 would be too small more often than not. When the residuals
+// show the model does not fit the C_i (chi^2 = sum (C_i - exp p(x_i))^2 / s_i^2 above
+// its dof + 3 sqrt(2 dof), dof >= 2), the error is widened by sqrt(chi^2 / dof), so
+// that a model error (or a variance the pooling missed) is counted in it.
 
 #include <string>
 #include <vector>
@@ -38,8 +41,8 @@ namespace orvel {
 struct ContrastPoint {
   double r = 0.0;               // distance [od]
   double value = 0.0;           // signed contrast C_i
-  double variance = 0.0;        // s_i^2, its variance from its chunks
-  double weightVariance = 0.0;  // v_i, the smooth model's variance, for the weights
+  double variance = 0.0;        // s_i^2, its variance from its own chunks (for chi^2)
+  double weightVariance = 0.0;  // v_i, the smooth model's variance (weights and error)
 };
 
 struct CrossingFit {

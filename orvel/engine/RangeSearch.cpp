@@ -281,16 +281,21 @@ void RangeSearch::finish(const std::string& stoppedBy) {
 
 namespace {
 
-// The per-photon variance of C as a smooth function of distance: ln(N s^2) fitted as a
-// straight line in r over the sensors (weighted by their chunks), so that the weights of
-// the fit do not follow each sensor's own noisy error.
+// The per-photon variance of C as a smooth function of distance, v(r) = V exp(beta (r -
+// r0)): beta from a straight line through ln(N s^2) against r, V the mean of N s^2
+// exp(-beta (r - r0)), both weighted by the sensors' chunks. The weights and the error
+// of the fit then rest on all the sensors' chunks together, not on each sensor's own
+// noisy error.
 struct VarianceModel {
   double r0 = 0.0, level = 0.0, slope = 0.0;
   bool known = false;
   double at(double r) const { return std::exp(level + slope * (r - r0)); }
 };
 
-VarianceModel varianceModel(const std::vector<RangeSensor>& sensors, double r0) {
+VarianceModel varianceModel(std::vector<RangeSensor> sensors, double r0, double from, double to) {
+  // Only the sensors about the crossing: the variance of C near the target follows
+  // another law than near the crossing.
+  std::erase_if(sensors, [&](const RangeSensor& s) { return s.r < from || s.r > to; });
   double w = 0.0, wx = 0.0, wy = 0.0, wxx = 0.0, wxy = 0.0;
   int used = 0;
   for (const RangeSensor& s : sensors) {
@@ -315,7 +320,15 @@ VarianceModel varianceModel(const std::vector<RangeSensor>& sensors, double r0) 
     // A sensor or two cannot tell a steep trend from noise: at most e per od.
     model.slope = std::clamp(model.slope, -1.0, 1.0);
   }
-  model.level = (wy - model.slope * wx) / w;
+  // The level as the mean of the variances (not of their logarithms, whose mean lies
+  // below the mean variance where the variances scatter).
+  double level = 0.0;
+  for (const RangeSensor& s : sensors) {
+    const double v = s.contrast.error * s.contrast.error * static_cast<double>(s.photons);
+    if (!(v > 0.0) || !std::isfinite(v) || s.chunks < 2) continue;
+    level += static_cast<double>(s.chunks - 1) * v * std::exp(-model.slope * (s.r - r0));
+  }
+  model.level = std::log(level / w);
   return model;
 }
 
@@ -447,7 +460,7 @@ const RangeResult& RangeSearch::run() {
   double estimate = 0.0, slope = -1.0;
   {
     std::vector<ContrastPoint> points;
-    const VarianceModel model = varianceModel(seen, 0.5 * (lo->r + hi->r));
+    const VarianceModel model = varianceModel(seen, 0.5 * (lo->r + hi->r), lo->r, hi->r);
     for (const RangeSensor& s : seen) {
       if (s.r < lo->r || s.r > hi->r || !model.known) continue;
       points.push_back({s.r, s.contrast.value, s.contrast.error * s.contrast.error,
@@ -525,7 +538,7 @@ const RangeResult& RangeSearch::run() {
     }
 
     // The round's chunks, a block at a time where the predicted variance falls most.
-    const VarianceModel model = varianceModel(sensorsNow(), estimate);
+    const VarianceModel model = varianceModel(sensorsNow(), estimate, from, to);
     CrossingFit guide = fit;
     if (!guide.found) {
       guide.found = true;
@@ -576,7 +589,7 @@ const RangeResult& RangeSearch::run() {
 
     // The fit over the window.
     std::vector<RangeSensor> now = sensorsNow();
-    const VarianceModel after = varianceModel(now, estimate);
+    const VarianceModel after = varianceModel(now, estimate, from, to);
     std::vector<ContrastPoint> points;
     fitted.clear();
     for (const RangeSensor& s : now) {

@@ -66,12 +66,14 @@ VisibilityRange visibilityRange(const VisibilityResults& results) {
   for (int i = 1; i < n && crossing < 0; ++i)
     if (c[static_cast<std::size_t>(i)].value <= th) crossing = i;
   if (crossing < 0) {
-    return notDetermined(th,
+    VisibilityRange range = notDetermined(th,
                          "C_back is still above the threshold at the last sensor (" +
                              numtext::formatS(c.back().r) +
                              " od): the range lies beyond it; measure it with `orvel range`, or place sensors "
                              "farther out (NSensor, radSensorSpacing)",
                          true);
+    range.lastDistance = c.back().r;
+    return range;
   }
 
   // The sensors about the crossing, with a smooth model of their variances for the
@@ -92,7 +94,9 @@ VisibilityRange visibilityRange(const VisibilityResults& results) {
   const double m = static_cast<double>(near.size());
   const double det = m * sxx - sx * sx;
   const double slope = near.size() >= 3 && det > 0.0 ? (m * sxy - sx * sy) / det : 0.0;
-  const double level = (sy - slope * sx) / m;
+  double mean = 0.0;  // the level as the mean variance (CrossingFit.h)
+  for (const SignedContrast& s : near) mean += s.variance * std::exp(-slope * s.r) / m;
+  const double level = std::log(mean);
   std::vector<ContrastPoint> points;
   for (const SignedContrast& s : near) points.push_back({s.r, s.value, s.variance, std::exp(level + slope * s.r)});
   const SignedContrast& a = c[static_cast<std::size_t>(crossing - 1)];

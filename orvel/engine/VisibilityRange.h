@@ -11,8 +11,8 @@
 // with fewer than four sensors) is fitted to C of the sensors from 1 od before sensor
 // i - 1 to 1 od after sensor i, and solved for the threshold (CrossingFit.h). Its error
 // comes from the sensors' errors of C, which count the covariance of the two arrays
-// traced with the same random numbers; the weights of the fit from a smooth model of
-// those errors against distance.
+// traced with the same random numbers, pooled over the sensors by a smooth model of the
+// variance against distance (weights and error).
 //
 // Beyond the arrays. When C is still above the threshold at the last sensor, the range
 // is not given: the contrast's decay rate grows with distance, so a line through the
@@ -33,6 +33,7 @@ namespace orvel {
 struct VisibilityRange {
   bool determined = false;
   bool beyond = false;     // not determined: C_back is above the threshold at the last sensor
+  double lastDistance = 0.0;  // with `beyond`: the last sensor's distance [od]
   double threshold = 0.0;  // the contrastThreshold of the run
   Estimate opticalDepth;   // r* [optical depth]; NaN when not determined
   Estimate metres;         // r* / c [m]

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "orvel/RunFolder.h"
 #include "orvel/SavedReport.h"
 #include "orvel/engine/BatchFile.h"
+#include "orvel/engine/RangeReport.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/ResultSummary.h"
 #include "orvel/engine/VisibilityRange.h"
@@ -35,6 +37,7 @@
 #include "orvel/ui/QuitDialog.h"
 #include "orvel/ui/RadianceGraphFrame.h"
 #include "orvel/ui/ProgressBarLetters.h"
+#include "orvel/ui/RangeController.h"
 #include "orvel/ui/RunController.h"
 #include "orvel/ui/TargetSensorSettingDialog.h"
 #include "orvel/ui/UserPrompts.h"
@@ -179,6 +182,7 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   addFileItem("Save settings...", QKeySequence(Qt::CTRL | Qt::Key_S), &Orvel::saveBatch);
   addFileItem("Save result folder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Orvel::saveResultFolder);
   addFileItem("Camera image...", QKeySequence(Qt::CTRL | Qt::Key_I), &Orvel::showImage);
+  addFileItem("Visibility range...", QKeySequence(Qt::CTRL | Qt::Key_R), &Orvel::findRange);
   filesButton_->setMenu(files);
 
   esd_ = new EnvironmentSettingDialog(this, control_, prompts_);
@@ -199,6 +203,15 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
       runner_, &RunController::warned, this, [this](const QString& line) { runWarnings_.push_back(line.toStdString()); },
       Qt::QueuedConnection);
 
+  ranger_ = new RangeController(this);
+  connect(ranger_, &RangeController::started, this, &Orvel::onStarted, Qt::QueuedConnection);
+  connect(
+      ranger_, &RangeController::round, this, [this](const QString& line) { messageTextField_->setText(line); },
+      Qt::QueuedConnection);
+  connect(ranger_, &RangeController::finished, this, &Orvel::onRangeFinished, Qt::QueuedConnection);
+  connect(ranger_, &RangeController::stopped, this, &Orvel::onStopped, Qt::QueuedConnection);
+  connect(ranger_, &RangeController::failed, this, &Orvel::onFailed, Qt::QueuedConnection);
+
   const auto on = [this](Command command, void (Orvel::*slot)()) {
     connect(button(command), &QPushButton::clicked, this, slot);
   };
@@ -215,7 +228,7 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
 
 Orvel::~Orvel() = default;  // the run controller, a child, stops and joins its run
 
-bool Orvel::isRunning() const { return runner_->isRunning(); }
+bool Orvel::isRunning() const { return runner_->isRunning() || ranger_->isRunning(); }
 
 QString Orvel::message() const { return messageTextField_->text(); }
 
@@ -225,6 +238,7 @@ void Orvel::setConsole(std::ostream& out, std::ostream& err) {
   hooks_.out = &out;
   hooks_.err = &err;
   runner_->setConsole(out, err);
+  ranger_->setConsole(err);
 }
 
 void Orvel::setExitHandler(std::function<void(int)> exitProcess) { hooks_.exitProcess = std::move(exitProcess); }
@@ -236,6 +250,7 @@ void Orvel::setSeedSource(std::function<std::uint64_t()> seeds) {
 
 void Orvel::setRunThreads(int threads) {
   runner_->setThreads(threads);
+  ranger_->setThreads(threads);
   imageWindow_->setRunThreads(threads);
 }
 
@@ -265,7 +280,7 @@ void Orvel::setRunning(bool running) {
 }
 
 void Orvel::runMonteCarlo() {
-  if (runner_->isRunning()) return;
+  if (isRunning()) return;
   runWarnings_.clear();
   runStarted_ = std::chrono::system_clock::now();
   runStartedSteady_ = std::chrono::steady_clock::now();
@@ -274,9 +289,53 @@ void Orvel::runMonteCarlo() {
 }
 
 void Orvel::stopRun() {
-  if (!runner_->isRunning()) return;
+  if (!isRunning()) return;
   stopButton_->setEnabled(false);
   runner_->requestStop();
+  ranger_->requestStop();
+}
+
+void Orvel::findRange() {
+  if (isRunning()) return;
+  runStartedSteady_ = std::chrono::steady_clock::now();
+  if (!ranger_->start(control_, hooks_.seeds(), rangeLimits_)) return;
+  setRunning(true);
+}
+
+void Orvel::onRangeFinished(const orvel::RangeResult& result) {
+  lastRange_ = result;
+  std::ostream& out = *hooks_.out;
+  for (const std::string& line : orvel::rangeReportLines(result)) out << line << '\n';
+  out.flush();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartedSteady_).count();
+  messageTextField_->setText(QStringLiteral("Visibility range done in %1 sec.").arg(static_cast<long long>(seconds)));
+  setRunning(false);
+  showRange(result);
+  auto* done = new MCdoneDialog(this, QString(), QString::fromStdString(orvel::rangeLine(result)).replace(0, 1, QStringLiteral("V")));
+  done->setAttribute(Qt::WA_DeleteOnClose);
+  done->show();
+  emit runEnded();
+}
+
+void Orvel::showRange(const orvel::RangeResult& result) {
+  // C_back of the sensors the search placed, with the range marked.
+  std::vector<double> distances;
+  std::vector<Estimate> cBack;
+  for (const orvel::RangeSensor& sensor : result.sensors) {
+    distances.push_back(sensor.r);
+    cBack.push_back(sensor.cBack);
+  }
+  // The axis reaches the farthest sensor (the sensors are not evenly spaced).
+  const double farthest = distances.empty() ? 1.0 : distances.back();
+  vgf_->show();
+  vgf_->draw(distances, cBack, {}, 1.0, farthest / static_cast<double>(std::max<std::size_t>(distances.size(), 1)));
+  vgf_->setContrastThreshold(result.threshold);
+  orvel::VisibilityRange range;
+  range.determined = result.determined;
+  range.threshold = result.threshold;
+  range.opticalDepth = result.opticalDepth;
+  range.metres = result.metres;
+  vgf_->setRangeMark(rangeMarkOf(range));
 }
 
 void Orvel::onStarted() { messageTextField_->setText(QStringLiteral("Computing...   Please wait.")); }
@@ -391,7 +450,7 @@ void Orvel::saveBatch() {
 }
 
 void Orvel::openSettings() {
-  if (runner_->isRunning()) return;
+  if (isRunning()) return;
   const QString path = prompts_.openFileName(this, QStringLiteral("Open  Settings"), QStringLiteral("."));
   if (path.isEmpty()) return;
   try {
@@ -443,6 +502,7 @@ void Orvel::quit() {
   connect(dialog, &QDialog::accepted, this, [this] {
     quitting_ = true;
     runner_->requestStop();
+    ranger_->requestStop();
     hide();
     hooks_.exitProcess(0);
   });
@@ -459,7 +519,7 @@ void Orvel::closeEvent(QCloseEvent* event) {
 }
 
 void Orvel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && runner_->isRunning()) {
+  if (event->key() == Qt::Key_Escape && isRunning()) {
     stopRun();
     event->accept();
     return;

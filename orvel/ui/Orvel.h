@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orvel/engine/Control.h"
+#include "orvel/engine/RangeSearch.h"
 #include "orvel/engine/VisibilityResults.h"
 #include "shared/ui/ProgramHooks.h"
 
@@ -28,6 +29,7 @@ namespace orvelui {
 class Debugging;
 class ImageWindow;
 class RadianceGraphFrame;
+class RangeController;
 class RunController;
 class UserPrompts;
 class VisibilityGraphFrame;
@@ -49,7 +51,12 @@ class VisibilityGraphFrame;
 // folder ("Save result folder...", what `orvel run --out` writes, through the same
 // writer), which `orvel run --from-run FOLDER/run.json` repeats byte for byte. Its
 // "Camera image..." opens the Image window (ImageWindow.h), whose runs take the settings
-// in force.
+// in force. Its "Visibility range..." measures the visibility range where it lies with
+// the settings in force (RangeSearch.h, to a relative standard error of 1 %), on a
+// worker thread as a run is (RangeController), the message field showing each round's
+// error against the target: the range goes to the completion notice, the console (as
+// `orvel range` prints it) and the "Visibility" graph, which then shows C_back of the
+// sensors the search placed with the range marked.
 class Orvel : public QWidget {
   Q_OBJECT
 
@@ -73,6 +80,8 @@ class Orvel : public QWidget {
 
   orvel::Control& settings() { return control_; }
   const std::optional<orvel::VisibilityResults>& lastResults() const { return lastResults_; }
+  // The last finished search of "Visibility range...".
+  const std::optional<orvel::RangeResult>& lastRange() const { return lastRange_; }
   bool isRunning() const;
   QString message() const;
 
@@ -97,6 +106,8 @@ class Orvel : public QWidget {
   void setSeedSource(std::function<std::uint64_t()> seeds);
   // Threads of the runs (0: every core).
   void setRunThreads(int threads);
+  // The limits of "Visibility range..." (a relative standard error of 1 % by default).
+  void setRangeLimits(const orvel::RangeLimits& limits) { rangeLimits_ = limits; }
 
  public slots:
   void showEnvironment();
@@ -114,6 +125,8 @@ class Orvel : public QWidget {
   void saveResultFolder();
   // "Camera image...": the Image window, which runs the camera's view of the target.
   void showImage();
+  // "Visibility range...": the search with the settings in force.
+  void findRange();
   void quit();
   void stopRun();
 
@@ -133,10 +146,14 @@ class Orvel : public QWidget {
   void onFinished(const orvel::VisibilityResults& results);
   void onStopped();
   void onFailed(const QString& reason);
+  void onRangeFinished(const orvel::RangeResult& result);
+  void showRange(const orvel::RangeResult& result);
 
   UserPrompts& prompts_;
   orvel::Control control_;
   std::optional<orvel::VisibilityResults> lastResults_;
+  std::optional<orvel::RangeResult> lastRange_;
+  orvel::RangeLimits rangeLimits_;
   // What the run record of the last run keeps besides its results.
   std::vector<std::string> runWarnings_;
   std::vector<std::string> lastWarnings_;
@@ -159,6 +176,7 @@ class Orvel : public QWidget {
   VisibilityGraphFrame* vgf_;
   RadianceGraphFrame* rgf_;
   RunController* runner_;
+  RangeController* ranger_;
   ImageWindow* imageWindow_;
 };
 

@@ -20,6 +20,14 @@ const QColor kRangeBand(255, 214, 214);
 }  // namespace
 
 std::optional<RangeMark> rangeMarkOf(const orvel::VisibilityRange& range) {
+  if (range.beyond) {
+    RangeMark mark;
+    mark.distance = range.lastDistance;
+    mark.beyond = true;
+    mark.label = QStringLiteral("range beyond ") + QString::fromStdString(numtext::formatS(range.lastDistance)) +
+                 QStringLiteral(" od");
+    return mark;
+  }
   if (!range.determined || !std::isfinite(range.opticalDepth.value)) return std::nullopt;
   RangeMark mark;
   mark.distance = range.opticalDepth.value;
@@ -27,7 +35,6 @@ std::optional<RangeMark> rangeMarkOf(const orvel::VisibilityRange& range) {
   mark.label = QStringLiteral("range ") +
                QString::fromStdString(numtext::formatEstimate(range.opticalDepth.value, range.opticalDepth.error)) +
                QStringLiteral(" od");
-  if (range.extrapolated) mark.label += QStringLiteral(", extrapolated");
   return mark;
 }
 

@@ -28,7 +28,8 @@ struct RangeMark {
   QString label;
 };
 
-// The mark of a run's visibility range: none when it was not determined.
+// The mark of a run's visibility range: a band past the last sensor when it lies beyond
+// it, none when it was not determined otherwise.
 std::optional<RangeMark> rangeMarkOf(const orvel::VisibilityRange& range);
 
 // "Visibility": the contrast of the target against its background (cyan) and against the

@@ -392,9 +392,15 @@ TEST(RangeMarks, FollowTheRunsVisibilityRange) {
   EXPECT_EQ(mark->label, QStringLiteral("range ") +
                              QString::fromStdString(numtext::formatEstimate(8.4567, 0.4123)) + QStringLiteral(" od"));
 
-  orvel::VisibilityRange extrapolated = within;
-  extrapolated.extrapolated = true;
-  EXPECT_TRUE(rangeMarkOf(extrapolated)->label.endsWith(QStringLiteral(" od, extrapolated")));
+  // Beyond the last sensor: no number, a band from that sensor on.
+  orvel::VisibilityRange beyond;
+  beyond.beyond = true;
+  beyond.lastDistance = 4.5;
+  const std::optional<RangeMark> past = rangeMarkOf(beyond);
+  ASSERT_TRUE(past.has_value());
+  EXPECT_TRUE(past->beyond);
+  EXPECT_EQ(past->distance, 4.5);
+  EXPECT_EQ(past->label, QStringLiteral("range beyond 4.5 od"));
 
   orvel::VisibilityRange undetermined;
   undetermined.reason = "the reference array did not run";
