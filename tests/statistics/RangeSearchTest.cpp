@@ -77,8 +77,8 @@ void expectHonestAndAgreeing(const Scene& scene) {
   const SpreadOverSeeds s(ranges);
   std::nth_element(errors.begin(), errors.begin() + kSeeds / 2, errors.end());
   const double median = errors[kSeeds / 2];
-  RecordProperty("spread_over_median_error", std::to_string(s.spread / median));
-  RecordProperty("mean_range", std::to_string(s.mean));
+  ::testing::Test::RecordProperty("spread_over_median_error", std::to_string(s.spread / median));
+  ::testing::Test::RecordProperty("mean_range", std::to_string(s.mean));
   EXPECT_GT(s.spread / median, 0.8) << scene.name << ": range " << s.mean << ", spread " << s.spread;
   EXPECT_LT(s.spread / median, 1.25) << scene.name << ": range " << s.mean << ", spread " << s.spread;
 
@@ -88,7 +88,7 @@ void expectHonestAndAgreeing(const Scene& scene) {
   grid.Nphoton = 40000;
   const VisibilityRange reference = visibilityRange(VisibilityRun(grid, 1000).run());
   ASSERT_TRUE(reference.determined) << scene.name << ": " << reference.reason;
-  RecordProperty("fixed_grid_range", std::to_string(reference.opticalDepth.value));
+  ::testing::Test::RecordProperty("fixed_grid_range", std::to_string(reference.opticalDepth.value));
   const double tolerance = 3.0 * std::hypot(s.spread / std::sqrt(kSeeds), reference.opticalDepth.error);
   EXPECT_NEAR(s.mean, reference.opticalDepth.value, tolerance)
       << scene.name << ": fixed grid " << reference.opticalDepth.value << " +- " << reference.opticalDepth.error;
