@@ -23,6 +23,7 @@
 
 #include "common/CommandLine.h"
 #include "common/ResultFolder.h"
+#include "common/ResultsNetcdf.h"
 #include "common/RunProgress.h"
 #include "common/RunRecord.h"
 #include "orvel/CommandRunContext.h"
@@ -85,7 +86,7 @@ void perform(const RangeOptions& options) {
   const RangeLimits limits = limitsFrom(options, start);
   const std::optional<std::uint64_t> givenSeed =
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
-  cli::checkResultFolder(options.outFolder);
+  cli::checkResultFiles(options.outFolder, {"range.tsv", "range_sensors.tsv", std::string(cli::kResultsNetcdfName), "run.json"});
   const std::uint64_t seed = cli::runSeed(givenSeed);
 
   orvelcli::CommandInterrupt interrupt;
