@@ -133,14 +133,20 @@ std::vector<std::string> warningLines(const VisibilityResults& results, bool all
     }
     if (cutOff > 0) {
       const Control& control = results.control;
-      char errors[32] = "many";
-      if (std::isfinite(worstCutoffErrors)) std::snprintf(errors, sizeof errors, "%.2g", worstCutoffErrors);
+      // Measured against the standard error where it is known; against the value alone
+      // where it is not (see isCutoffSignificant).
+      std::string measure = "its error could not be estimated";
+      if (std::isfinite(worstCutoffErrors)) {
+        char errors[32];
+        std::snprintf(errors, sizeof errors, "%.2g", worstCutoffErrors);
+        measure = std::string(errors) + " standard errors";
+      }
       lines.push_back(name + ": the scattering cut-off (maxScatEvents = " + std::to_string(control.maxScatEvents) +
                       ") leaves out about " + percent(worstCutoff) + " of the value at r = " +
-                      numtext::formatS(reportDistance(control, worstCutoffSensor)) + " od (" + std::string(errors) +
-                      " standard errors; " + std::to_string(cutOff) + of +
-                      "by more than " + numtext::formatS(kCutoffWarningShareOfError) +
-                      " of their error): set isCutoffRoulette=true, or raise maxScatEvents");
+                      numtext::formatS(reportDistance(control, worstCutoffSensor)) + " od (" + measure + "; " +
+                      std::to_string(cutOff) + of + "by more than " + numtext::formatS(kCutoffWarningShareOfError) +
+                      " of their error or " + percent(kCutoffWarningShareWithoutError) +
+                      " of their value): set isCutoffRoulette=true, or raise maxScatEvents");
     }
   }
   // The contrasts of the arrays that ran.

@@ -57,10 +57,15 @@ struct SensorResult {
 // error s widens its root-mean-square error to sqrt(s^2 + b^2): by 2 % at b = 0.2 s, and
 // a 95 % interval still covers the true value 94.5 % of the time; beyond it the bias is
 // part of the result.
+// Where the error cannot be told (a sensor of one chunk), that yardstick is missing, and
+// a share above kCutoffWarningShareWithoutError of the value is warned about instead:
+// a bias of a few thousandths is not what such an estimate is short of.
 inline constexpr double kCutoffWarningShareOfError = 0.2;
+inline constexpr double kCutoffWarningShareWithoutError = 0.01;
 inline bool isCutoffSignificant(const SensorResult& sensor) {
-  return sensor.cutoffMissing > kCutoffWarningShareOfError * sensor.total.error ||
-         (sensor.cutoffMissing > 0.0 && !(sensor.total.error > 0.0));
+  if (sensor.total.error > 0.0) return sensor.cutoffMissing > kCutoffWarningShareOfError * sensor.total.error;
+  const double share = sensor.cutoffShare();
+  return share > kCutoffWarningShareWithoutError || share < -kCutoffWarningShareWithoutError;
 }
 
 // One cone of the disk target's Lambertian reflection test (printed only when

@@ -30,6 +30,7 @@
 #include "orvel/SavedReport.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/ResultReport.h"
+#include "orvel/engine/ResultSummary.h"
 #include "orvel/engine/VisibilityRange.h"
 #include "orvel/ui/Debugging.h"
 #include "orvel/ui/GraphScale.h"
@@ -195,9 +196,14 @@ TEST_F(MainWindow, ARunFillsTheBarShowsTheTimeAndTheCompletionDialog) {
   EXPECT_TRUE(done[0]->isVisible());
   EXPECT_FALSE(done[0]->isModal());
 
-  // The console has each array's table and the result report, made from the results.
+  // The console has each array's table and the result report, made from the results, then
+  // the heavy-tail note where it applies and the warnings of the errors' checks and of the
+  // scattering cut-off (a run of 500 photons a sensor has some).
   std::string expected;
   for (const std::string& line : orvel::runConsoleLines(*window.lastResults())) expected += line + "\n";
+  const std::string note = orvel::heavyTailNote(window.lastResults()->control);
+  if (!note.empty()) expected += note + "\n";
+  for (const std::string& line : orvel::checkWarnings(*window.lastResults())) expected += "Warning: " + line + "\n";
   EXPECT_EQ(out.str(), expected);
   EXPECT_NE(out.str().find("r[od]\tC_back(r)\tC_ref(r)"), std::string::npos);
   EXPECT_NE(err.str().find("seed: 20240611"), std::string::npos);
