@@ -3,16 +3,19 @@
 //
 // Standard output: the table contrast.tsv of the result folder (one row per distance:
 // the radiance of the image's centre and of its edge, and the contrast of the centre
-// against the edge, each with its standard error); then, unless --quiet, one line per
-// distance in words. Standard error: the progress bar, the seed when none was given,
-// messages, and the warnings of orvel run for what is too uncertain to trust
+// against the edge, each with its standard error); then one line per distance in words,
+// each estimate to the digits its error supports (with --quiet too: they are the run's
+// main results). Standard error: the progress bar, the seed when none was given,
+// messages, the warnings of orvel run for what is too uncertain to trust
 // (unreliableImageResults: pixels and centres or edges that caught nothing, are not a
-// finite number or have a relative standard error above 20 %), which run.json keeps. --out DIR writes the
-// images (NetCDF and PNG), contrast.tsv and run.json (ImageFolder.h), whole or not at all, once the run has
-// completed.
+// finite number or have a relative standard error above 20 %), which run.json keeps, and,
+// unless --quiet, the time taken and where the results were saved or how to save them.
+// --out DIR writes the images (NetCDF and PNG), contrast.tsv and run.json
+// (ImageFolder.h), whole or not at all, once the run has completed.
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -71,13 +74,10 @@ void perform(const ImageOptions& options) {
   const ImageResults& results = *run.results();
   std::ostream& out = bar.isActive() ? bar.outputStream() : std::cout;
   out << orvelcli::imageContrastTable(results);
-  if (!options.quiet) {
-    for (const ImageFrame& frame : results.frames) {
-      out << "r = " << numtext::formatD(frame.distance) << " od: contrast of the centre against the edge "
-          << plusMinus(centreEdgeContrast(frame, results.pixels)) << " (centre "
-          << plusMinus(frame.centre) << ", edge " << plusMinus(frame.edge)
-          << " W/m^2/nm/sr)\n";
-    }
+  for (const ImageFrame& frame : results.frames) {
+    out << "r = " << numtext::formatD(frame.distance) << " od: contrast of the centre against the edge "
+        << plusMinus(centreEdgeContrast(frame, results.pixels)) << " (centre " << plusMinus(frame.centre)
+        << ", edge " << plusMinus(frame.edge) << " W/m^2/nm/sr)\n";
   }
   out.flush();
   bar.finish("Computing done in " + std::to_string(results.elapsedSeconds) + " sec.");
@@ -86,11 +86,23 @@ void perform(const ImageOptions& options) {
     std::cerr << "orvel: warning: " << line << '\n';
   }
 
-  if (options.outFolder.empty()) return;
+  if (options.outFolder.empty()) {
+    if (!options.quiet)
+      std::cerr << "Nothing was saved: --out DIR keeps the images (NetCDF and PNG), contrast.tsv and run.json (with "
+                   "which --from-run repeats the run)."
+                << std::endl;
+    return;
+  }
   cli::RunRecord record = cli::completedRunRecord("orvel", "image", started, startedSteady, seed, options.threads,
                                                   cli::threadsUsed(threads));
   record.warnings = warnings;
   cli::writeOutputFiles(options.outFolder, orvelcli::imageFolderFiles(options.outFolder, results, std::move(record)));
+  if (!options.quiet) {
+    const std::string runRecord = (std::filesystem::path(options.outFolder) / "run.json").string();
+    std::cerr << "Results saved in " << options.outFolder
+              << ": the images (image_<r>od.nc, image_<r>od.png), contrast.tsv and run.json (`orvel image --from-run "
+              << runRecord << "` repeats the run)." << std::endl;
+  }
 }
 
 }  // namespace
@@ -110,6 +122,8 @@ void addImageCommand(CLI::App& app) {
          "write the result folder DIR: per distance the image and its standard error (image_<r>od.nc, "
          "NetCDF) and its picture (image_<r>od.png), then contrast.tsv and run.json")
       ->check(cli::fileName());
-  sub->add_flag("--quiet", options->quiet, "no progress bar and no lines in words after the table");
+  sub->add_flag("--quiet", options->quiet,
+                "no progress bar, nor the time taken and where the results were saved (the table and the lines in "
+                "words of the contrasts stay)");
   sub->callback([options] { perform(*options); });
 }

@@ -14,7 +14,15 @@
 // columns of contrast.tsv and radiance.tsv (ResultTables.h), every estimate beside its
 // standard error. --out DIR writes it as sweep.tsv with results.nc and run.json. Standard error holds
 // the progress bar over the whole sweep (on a terminal), the seed when none was given,
-// and the warnings of each point. Ctrl-C stops the sweep (status 130), writing nothing.
+// and the warnings of each point; after the table, the main results of every point for a
+// person to read (with --quiet too: they are the sweep's results), and, unless --quiet,
+// the time taken and where the results were saved or how to save them:
+//
+//   Main results (estimate ± standard error):
+//   point  w0[1]  last r[od]  C_back(last r)   visibility range[od]
+//   0      0.5    4.5         0.3929 ± 0.0082  beyond 4.5
+//
+// Ctrl-C stops the sweep (status 130), writing nothing.
 
 #include <chrono>
 #include <cstdint>
@@ -36,10 +44,12 @@
 #include "orvel/SettingsOptions.h"
 #include "orvel/SweepGrid.h"
 #include "orvel/engine/BatchFile.h"
+#include "orvel/engine/ResultReport.h"
 #include "orvel/engine/ResultSummary.h"
 #include "orvel/engine/ResultTables.h"
 #include "orvel/engine/SettingCatalogue.h"
 #include "orvel/engine/SettingRanges.h"
+#include "orvel/engine/VisibilityRange.h"
 #include "orvel/engine/VisibilityRun.h"
 #include "shared/NumberText.h"
 #include "shared/PhaseFunctionFile.h"
@@ -70,6 +80,33 @@ std::vector<std::string> varyTexts(const SweepOptions& options, const orvelcli::
   if (const cli::JsonValue* vary = start.recorded.find("vary"))
     for (const cli::JsonValue& item : vary->items) texts.push_back(item.text);
   return texts;
+}
+
+// A point's row of the main results: the contrast at its last sensor and its visibility
+// range ("beyond 4.5" when C_back is still above the threshold at the last sensor).
+std::string summaryRow(const VisibilityResults& results) {
+  const std::vector<ReportRow> rows = reportRows(results);
+  const bool traced = !results.sensors[static_cast<std::size_t>(SensorArrayId::kRadTarget)].empty() &&
+                      !results.sensors[static_cast<std::size_t>(SensorArrayId::kRadBackGround)].empty();
+  if (rows.empty() || !traced) return "-\t-\t-";
+  const ReportRow& last = rows.back();
+  std::string row = numtext::formatS(last.distance) + '\t' +
+                    numtext::formatEstimate(last.cBack.value, last.cBack.error) +
+                    (isErrorUntrusted(last.cBack) ? "*" : "") + '\t';
+  const VisibilityRange range = visibilityRange(results);
+  if (range.determined) return row + numtext::formatEstimate(range.opticalDepth.value, range.opticalDepth.error);
+  if (range.beyond) return row + "beyond " + numtext::formatS(range.lastDistance);
+  return row + "not determined: " + range.reason;
+}
+
+// Where the sweep's results went, or how to keep them: its last line.
+std::string savedNote(const std::string& outFolder) {
+  if (outFolder.empty())
+    return "Nothing was saved: --out DIR keeps the table as sweep.tsv, with results.nc and run.json (with which "
+           "--from-run repeats the sweep).";
+  const std::string record = (std::filesystem::path(outFolder) / "run.json").string();
+  return "Results saved in " + outFolder + ": sweep.tsv, results.nc and run.json (`orvel sweep --from-run " + record +
+         "` repeats the sweep).";
 }
 
 std::string columnName(const std::string& key) {
@@ -121,6 +158,12 @@ void perform(const SweepOptions& options) {
   const std::vector<std::string> sensorHeader = sensorRowHeader();
   header.insert(header.end(), sensorHeader.begin(), sensorHeader.end());
   std::string table = tabJoined(header) + '\n';
+  std::vector<std::string> summaryHeader = {"point"};
+  for (const orvelcli::SweepAxis& axis : axes) summaryHeader.push_back(columnName(axis.key));
+  summaryHeader.insert(summaryHeader.end(), {"last r[od]", "C_back(last r)", "visibility range[od]"});
+  std::vector<std::string> summary = {"Main results (estimate \u00b1 standard error):", tabJoined(summaryHeader)};
+  bool beyond = false;
+  bool untrusted = false;
 
   long long done = 0;
   std::int64_t photons = 0;
@@ -164,12 +207,34 @@ void perform(const SweepOptions& options) {
       line.insert(line.end(), row.begin(), row.end());
       table += tabJoined(line) + '\n';
     }
+    std::vector<std::string> summaryFront = {front[0]};
+    summaryFront.insert(summaryFront.end(), front.begin() + 2, front.end());
+    summary.push_back(tabJoined(summaryFront) + '\t' + summaryRow(results));
+    beyond = beyond || visibilityRange(results).beyond;
+    const std::vector<ReportRow> rows = reportRows(results);
+    untrusted = untrusted || (!rows.empty() && isErrorUntrusted(rows.back().cBack));
   }
   watch.reset();
-  bar.finish();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedSteady).count();
+  bar.finish("Computing done in " + std::to_string(elapsed) + " sec.");
   std::cout << table << std::flush;
+  if (beyond)
+    summary.push_back("beyond: C_back is still above contrastThreshold at the last sensor; measure the range with "
+                      "`orvel range` and the point's settings, or place sensors farther out (NSensor, "
+                      "radSensorSpacing)");
+  if (untrusted)
+    summary.push_back("* a standard error that cannot be trusted: the relative variance of its variance over the "
+                      "chunks is above the threshold (a few large contributions carry it); trace more photons");
+  for (const std::string& line : summary) std::cerr << line << '\n';
+  std::cerr << std::flush;
+  const auto finished = [&options] {
+    if (!options.quiet) std::cerr << savedNote(options.outFolder) << std::endl;
+  };
 
-  if (options.outFolder.empty()) return;
+  if (options.outFolder.empty()) {
+    finished();
+    return;
+  }
   const std::filesystem::path folder = options.outFolder;
   cli::RunRecord record = cli::completedRunRecord("orvel", "sweep", started, startedSteady, seed, options.threads,
                                                   cli::threadsUsed(threads));
@@ -194,6 +259,7 @@ void perform(const SweepOptions& options) {
   cli::OutputFiles files = {{folder / "sweep.tsv", table}};
   cli::addResultRecord(files, folder, record);
   cli::writeOutputFiles(folder, files);
+  finished();
 }
 
 }  // namespace
@@ -212,6 +278,8 @@ void addSweepCommand(CLI::App& app) {
   sub->add_option("--out", options->outFolder,
                   "also write the table as DIR/sweep.tsv, with DIR/results.nc and DIR/run.json")
       ->check(cli::fileName());
-  sub->add_flag("--quiet", options->quiet, "no progress bar");
+  sub->add_flag("--quiet", options->quiet,
+                "no progress bar, nor the time taken and where the results were saved (the table and the main "
+                "results of every point stay)");
   sub->callback([options] { perform(*options); });
 }

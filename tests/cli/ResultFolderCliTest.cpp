@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,13 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
 }
 
 bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
@@ -287,6 +295,68 @@ TEST(ResultFolders, EachSweepPointIsTheRunOfItsSettingsAndRecordedSeed) {
     fs::remove_all(dir / "point");
   }
   EXPECT_EQ(seeds.size(), 4u) << "every point its own seed";
+}
+
+// --quiet leaves out only the closing note (where the results went, or how to keep them):
+// the table and the main results a person reads stay, with the same numbers. A sweep's
+// main results (on standard error, its standard output being the table) give each
+// point's visibility range as the table does.
+TEST(ResultFolders, QuietKeepsTheMainResultsOfSweepsAndImages) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mainResults;  // a line of the main results, in the stream named
+    bool onStandardError;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {{"sweep", "--vary", "w0=0.5,0.9", "--set", "NSensor=8", "--set", "radSensorSpacing=2", "--set",
+        "Nphoton=1000"},
+       "Main results (estimate \u00b1 standard error):\npoint\tw0[1]\tlast r[od]\tC_back(last r)\tvisibility range[od]\n",
+       true, "Results saved in r: sweep.tsv, results.nc and run.json"},
+      {{"image", "--set", "imagePixels=3", "--set", "imagePhotons=20", "--set", "imageDistances=1,2"},
+       "\nr = 2.0 od: contrast of the centre against the edge ", false, "Results saved in r: the images"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--seed", "4", "--threads", "2"});
+    const ProgramResult plain = runProgram(ORVEL_PROGRAM, args, dir.path());
+    args.insert(args.end(), {"--out", "r"});
+    const ProgramResult saving = runProgram(ORVEL_PROGRAM, args, dir.path());
+    fs::remove_all(dir / "r");
+    args.push_back("--quiet");
+    const ProgramResult quiet = runProgram(ORVEL_PROGRAM, args, dir.path());
+    for (const ProgramResult* r : {&plain, &saving, &quiet}) {
+      ASSERT_EQ(r->status, 0) << r->err;
+      EXPECT_NE((c.onStandardError ? r->err : r->out).find(c.mainResults), std::string::npos) << r->out << r->err;
+      EXPECT_EQ(r->out, plain.out) << "the same table and results, quiet or not";
+    }
+    EXPECT_NE(plain.err.find("Nothing was saved: --out DIR keeps "), std::string::npos) << plain.err;
+    EXPECT_NE(saving.err.find(c.saved), std::string::npos) << saving.err;
+    EXPECT_EQ(quiet.err.find("saved"), std::string::npos) << quiet.err;
+    EXPECT_TRUE(fs::exists(dir / "r" / "run.json"));
+
+    if (c.args[0] != "sweep") continue;
+    // Point 0 (w0 = 0.5) crosses the threshold within its sensors: the summary's range is
+    // the table's, to the digits its error supports.
+    const std::vector<std::string> table = linesOf(quiet.out);
+    const std::vector<std::string> header = fieldsOf(table[0]);
+    const auto column = std::find(header.begin(), header.end(), "visibility_range[od]") - header.begin();
+    ASSERT_LT(static_cast<std::size_t>(column), header.size());
+    const double tabled = std::stod(fieldsOf(table[1])[static_cast<std::size_t>(column)]);
+    const std::string summary = quiet.err.substr(quiet.err.find(c.mainResults) + std::string(c.mainResults).size());
+    const std::vector<std::string> row = fieldsOf(linesOf(summary)[0]);
+    ASSERT_EQ(row.size(), 5u) << summary;
+    EXPECT_EQ(row[0], "0");
+    EXPECT_EQ(row[2], "14.0");
+    const std::size_t pm = row[4].find(" \u00b1 ");
+    ASSERT_NE(pm, std::string::npos) << row[4];
+    const double shown = std::stod(row[4].substr(0, pm));
+    const double error = std::stod(row[4].substr(pm + std::string(" \u00b1 ").size()));
+    EXPECT_GT(error, 0.0);
+    EXPECT_LE(std::abs(shown - tabled), error / 10) << row[4] << " against " << tabled;
+  }
 }
 
 TEST(ResultFolders, SweepGridsThatMakeNoSenseAreRefusedBeforeAnyRun) {

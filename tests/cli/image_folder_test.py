@@ -101,7 +101,12 @@ with tempfile.TemporaryDirectory() as folder:
 
     rows = list(csv.reader(open(os.path.join(bright, "contrast.tsv")), delimiter="\t"))
     check(rows[0][:3] == ["r[od]", "r[m]", "L_centre[W/m^2/nm/sr]"] and len(rows) == 2, f"contrast.tsv {rows}")
-    check(table == open(os.path.join(bright, "contrast.tsv")).read(), "standard output is not contrast.tsv")
+    # With --quiet too, standard output is contrast.tsv, then each distance's contrast in words.
+    saved = open(os.path.join(bright, "contrast.tsv")).read()
+    check(table.startswith(saved), "standard output does not start with contrast.tsv")
+    words = table[len(saved):].splitlines()
+    check(len(words) == 1 and words[0].startswith("r = 1.0 od: contrast of the centre against the edge ")
+          and " \u00b1 " in words[0], f"the contrast in words after the table: {words}")
     record = json.load(open(os.path.join(bright, "run.json")))
     check(record["command"] == "image" and record["seed"] == 1, "run.json")
     check(record["settings"]["imageDistances"] == "1", f"run.json settings {record['settings'].get('imageDistances')}")
