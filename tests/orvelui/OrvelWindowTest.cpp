@@ -42,6 +42,7 @@
 #include "shared/ui/ImageLoader.h"
 #include "uisupport/FileText.h"
 #include "uisupport/RecordedOutside.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {
@@ -249,7 +250,8 @@ TEST_F(MainWindow, StoppingALongRunKeepsThePreviousResults) {
     window.settings().Nphoton = 50'000'000;  // hours
     QSignalSpy ended(&window, &Orvel::runEnded);
     click(Command::Run);
-    QTRY_COMPARE_WITH_TIMEOUT(field()->text(), QStringLiteral("Computing...   Please wait."), 30000);
+    ASSERT_TRUE(uisupport::driving::waitUntil([this] { return field()->text() == QStringLiteral("Computing...   Please wait."); }, 30000))
+        << field()->text().toStdString();
     const auto asked = std::chrono::steady_clock::now();
     way.stop();
     ASSERT_TRUE(ended.wait(10000));
@@ -269,7 +271,8 @@ TEST_F(MainWindow, StoppingTheFirstRunLeavesNoResults) {
   window.settings().Nphoton = 50'000'000;
   QSignalSpy ended(&window, &Orvel::runEnded);
   click(Command::Run);
-  QTRY_COMPARE_WITH_TIMEOUT(field()->text(), QStringLiteral("Computing...   Please wait."), 30000);
+  ASSERT_TRUE(uisupport::driving::waitUntil([this] { return field()->text() == QStringLiteral("Computing...   Please wait."); }, 30000))
+      << field()->text().toStdString();
   window.stopRun();
   ASSERT_TRUE(ended.wait(10000));
   EXPECT_EQ(field()->text(), QStringLiteral("Computing stopped."));
@@ -481,7 +484,7 @@ TEST_F(MainWindow, QuitAsksAndOnlyYesEndsTheProgram) {
     EXPECT_EQ(dialog->yesButton()->text(), QStringLiteral(" Yes "));
     EXPECT_EQ(dialog->noButton()->text(), QStringLiteral("  No  "));
     QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
-    QTRY_VERIFY(window.findChildren<QuitDialog*>().empty());  // closed and released
+    ASSERT_TRUE(uisupport::driving::waitUntil([this] { return window.findChildren<QuitDialog*>().empty(); }));  // closed and released
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(exitStatus.has_value());
   }

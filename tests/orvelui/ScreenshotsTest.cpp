@@ -27,6 +27,7 @@
 #include "orvel/ui/VisibilityGraphFrame.h"
 #include "orvel/ui/WarningDialog.h"
 #include "shared/ui/PolarPlotWindow.h"
+#include "uisupport/WindowDriving.h"
 
 namespace orvelui {
 namespace {
@@ -72,11 +73,14 @@ TEST(Screenshots, ANewUsersTour) {
   // The default run, pictured while the bar fills and when it is done.
   QSignalSpy ended(&window, &Orvel::runEnded);
   QTest::mouseClick(window.button(Command::Run), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(field->text().size() >= 40 && field->text().startsWith(QLatin1Char('l')), 300000);
+  ASSERT_TRUE(uisupport::driving::waitUntil(
+      [field] { return field->text().size() >= 40 && field->text().startsWith(QLatin1Char('l')); }, 300000))
+      << field->text().toStdString();
   shoot(window, "06-main-window-running");
   ASSERT_TRUE(ended.wait(600000));
   EXPECT_EQ(window.lastResults()->control.Nphoton, 20000);
-  QTRY_COMPARE(field->text().left(18), QStringLiteral("Computing done in "));
+  ASSERT_TRUE(uisupport::driving::waitUntil([field] { return field->text().startsWith(QStringLiteral("Computing done in ")); }))
+      << field->text().toStdString();
   shoot(window, "07-main-window-done");
   const auto done = window.findChildren<MCdoneDialog*>();
   ASSERT_EQ(done.size(), 1);
@@ -116,7 +120,8 @@ TEST(Screenshots, ANewUsersTour) {
   // A long run, stopped.
   window.settings().Nphoton = 50'000'000;
   QTest::mouseClick(window.button(Command::Run), Qt::LeftButton);
-  QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("Computing...   Please wait."), 30000);
+  ASSERT_TRUE(uisupport::driving::waitUntil([field] { return field->text() == QStringLiteral("Computing...   Please wait."); }, 30000))
+      << field->text().toStdString();
   shoot(window, "14-main-window-long-run");
   QTest::mouseClick(window.stopControl(), Qt::LeftButton);
   ASSERT_TRUE(ended.wait(10000));

@@ -45,6 +45,7 @@
 #include "shared/NumberText.h"
 #include "shared/ui/ImageLoader.h"
 #include "uisupport/RecordedOutside.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
@@ -117,7 +118,7 @@ class MainWindow : public ::testing::Test, protected uisupport::RecordedOutside 
 
   void closeProgress() {
     if (ProgressDialog* dialog = window.progressDialog()) QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-    QTRY_VERIFY(window.findChildren<ProgressDialog*>().empty());
+    ASSERT_TRUE(uisupport::driving::waitUntil([this] { return window.findChildren<ProgressDialog*>().empty(); }));
   }
 
   std::string consoleOf(const pallix::RunResult& result) const {
@@ -428,7 +429,7 @@ TEST_F(MainWindow, AKRunFillsTheKFieldWithItsErrorAndWaitsAtHundredPercent) {
   EXPECT_TRUE(window.settings().isRunForK);
 
   QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-  QTRY_VERIFY(window.findChildren<ProgressDialog*>().empty());
+  ASSERT_TRUE(uisupport::driving::waitUntil([this] { return window.findChildren<ProgressDialog*>().empty(); }));
   EXPECT_TRUE(prompts.messages.empty());
 
   // A k typed over it has no error of its own, and RUN of the a channel now starts. (A
@@ -503,7 +504,9 @@ TEST_F(MainWindow, ACalibrationWritesTheWeightingFileThenBothChannelsShowTheirRe
   window.aCheckBox()->setChecked(false);
   window.kField()->clear();  // the beta channel alone needs no k
   ASSERT_TRUE(runToEnd(Item::Run));
-  QTRY_COMPARE(prompts.messageTexts(), QStringList{QStringLiteral("File not found when loading file (weighting.txt)")});
+  ASSERT_TRUE(uisupport::driving::waitUntil([this] {
+    return prompts.messageTexts() == QStringList{QStringLiteral("File not found when loading file (weighting.txt)")};
+  })) << prompts.messageTexts().join('\n').toStdString();
   const auto& again = std::get<pallix::SingleRunResult>(*window.lastResult());
   ASSERT_TRUE(again.beta.has_value());
   EXPECT_FALSE(again.beta->weighting.fromFile);
@@ -546,7 +549,7 @@ TEST_F(MainWindow, CancellingACalibrationMidwayWritesNoWeightingFile) {
     trigger(Item::BetaCalibration);
     ProgressDialog* dialog = window.progressDialog();
     ASSERT_NE(dialog, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->progressBar()->value() >= 4, 120000);  // a distance or more done
+    ASSERT_TRUE(uisupport::driving::waitUntil([dialog] { return dialog->progressBar()->value() >= 4; }, 120000));  // a distance or more done
     ASSERT_TRUE(window.isRunning());
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog->isCanceled());
@@ -554,7 +557,7 @@ TEST_F(MainWindow, CancellingACalibrationMidwayWritesNoWeightingFile) {
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(ended.wait(30000));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 10.0);
-    QTRY_VERIFY(window.findChildren<ProgressDialog*>().empty());
+    ASSERT_TRUE(uisupport::driving::waitUntil([this] { return window.findChildren<ProgressDialog*>().empty(); }));
     EXPECT_FALSE(window.isRunning());
     if (existing) {
       EXPECT_EQ(readFile(window.weightingFile()), before);
@@ -588,7 +591,7 @@ TEST_F(MainWindow, CancellingARunKeepsTheFieldsEmptyAndTheKFieldAsItWas) {
     QSignalSpy ended(&window, &PallixWin32::runEnded);
     trigger(run.item);
     ASSERT_TRUE(window.isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= 1, 120000);
+    ASSERT_TRUE(uisupport::driving::waitUntil([this] { return window.progressDialog()->progressBar()->value() >= 1; }, 120000));
     window.progressDialog()->close();  // the close box acts as Cancel
     EXPECT_TRUE(window.progressDialog()->isCanceled());
     ASSERT_TRUE(ended.wait(30000));
@@ -609,7 +612,8 @@ TEST_F(MainWindow, CancellingARunOfBothChannelsInTheBetaPartKeepsTheAResult) {
   EXPECT_TRUE(window.aField()->isEmpty()) << "emptied as the run starts";
   EXPECT_TRUE(window.betaField()->isEmpty());
   // The 100 a chunks end at 90; the first of the 10 beta repetitions at 91.
-  QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= 91, 300000);  // a beta chunk done
+  ASSERT_TRUE(uisupport::driving::waitUntil([this] { return window.progressDialog()->progressBar()->value() >= 91; },
+                                                  300000));  // a beta chunk done
   ASSERT_TRUE(window.isRunning());
   const QString aShown = window.aField()->text();
   EXPECT_FALSE(aShown.isEmpty()) << "the a result before the beta part";
@@ -746,7 +750,8 @@ TEST_F(MainWindow, ACancelledSweepWritesNoFileStaysArmedAndEmptiesTheFieldsOfThe
     click(Tool::BatchRun);
     ASSERT_TRUE(window.isRunning());
     QSignalSpy moved(window.progressDialog()->progressBar(), &QProgressBar::valueChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(window.progressDialog()->progressBar()->value() >= c.cancelAt, 300000);
+    ASSERT_TRUE(uisupport::driving::waitUntil(
+        [this, &c] { return window.progressDialog()->progressBar()->value() >= c.cancelAt; }, 300000));
     QTest::mouseClick(window.progressDialog()->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(ended.wait(60000));
     ASSERT_FALSE(window.lastResult() && std::get_if<pallix::SweepResult>(&*window.lastResult()))

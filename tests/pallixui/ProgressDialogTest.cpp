@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "pallix/ui/ProgressDialog.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
@@ -85,7 +86,7 @@ TEST(ProgressDialog, CancelAsksTheRunToStopAndTheDialogWaitsForIt) {
     EXPECT_EQ(asked.size(), 1) << "asked once";
     dialog->dispose();  // the run has stopped
     EXPECT_FALSE(dialog->isVisible());
-    QTRY_COMPARE(destroyed.size(), 1);  // deletes itself once closed
+    ASSERT_TRUE(uisupport::driving::waitUntil([&destroyed] { return destroyed.size() == 1; }));  // deletes itself once closed
   }
 }
 
@@ -109,7 +110,7 @@ TEST(ProgressDialog, TheNormalEndWaitsAtHundredPercentForOK) {
   QSignalSpy destroyed(dialog, &QObject::destroyed);
   QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
-  QTRY_COMPARE(destroyed.size(), 1);
+  ASSERT_TRUE(uisupport::driving::waitUntil([&destroyed] { return destroyed.size() == 1; }));
 }
 
 }  // namespace

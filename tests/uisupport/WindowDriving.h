@@ -34,6 +34,15 @@ W* child(const QWidget& parent, const QString& name) {
   return found;
 }
 
+// Processes events until `condition()` holds, at most `timeoutMs` milliseconds. Use as
+// ASSERT_TRUE(waitUntil(...)) << what was seen: Qt's QTRY_ macros end a failing wait with
+// a `return` from the test body, which gtest counts as a pass.
+template <class Condition>
+::testing::AssertionResult waitUntil(Condition condition, int timeoutMs = 5000) {
+  if (QTest::qWaitFor(condition, timeoutMs)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the awaited state did not come within " << timeoutMs << " ms";
+}
+
 // Replaces the text of `field` as typing does: select all, then type (or delete).
 inline void typeInto(QLineEdit* field, const QString& text) {
   field->selectAll();
