@@ -53,7 +53,8 @@ struct CpuSplit {
   }
 };
 
-// The file choosers answer the result folder; any message is a failure of the run.
+// The file choosers answer the result folder; any message but the one saying where the
+// results were saved is a failure of the run.
 template <class Prompts>
 class FolderAnswer : public Prompts {
  public:
@@ -76,7 +77,9 @@ class OrvelAnswers : public FolderAnswer<orvelui::UserPrompts> {
 class PallixAnswers : public FolderAnswer<pallixui::UserPrompts> {
  public:
   using FolderAnswer::FolderAnswer;
-  void message(QWidget*, const QString& title, const QString& text) override { said += title + ": " + text + "\n"; }
+  void message(QWidget*, const QString& title, const QString& text) override {
+    if (!text.startsWith(QStringLiteral("Results saved in "))) said += title + ": " + text + "\n";
+  }
   bool question(QWidget*, const QString&, const QString&) override { return false; }
 };
 

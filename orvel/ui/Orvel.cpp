@@ -487,13 +487,7 @@ void Orvel::saveResultFolder() {
     prompts_.warning(this, QStringLiteral("The result folder could not be saved."), QString::fromUtf8(error.what()));
     return;
   }
-  // The folder as the user finds it: relative to the working directory when inside it.
-  const QString shown = QDir::current().relativeFilePath(QFileInfo(chosen).absoluteFilePath());
-  const bool inside = !shown.isEmpty() && shown != QStringLiteral(".") && !shown.startsWith(QStringLiteral("..")) &&
-                      !QDir::isAbsolutePath(shown);
-  messageTextField_->setText(QStringLiteral("Results saved in ") +
-                             QDir::toNativeSeparators(inside ? shown : QFileInfo(chosen).absoluteFilePath()) +
-                             QLatin1Char('.'));
+  messageTextField_->setText(QStringLiteral("Results saved in ") + sharedui::shownFolder(chosen) + QLatin1Char('.'));
 }
 
 void Orvel::quit() {

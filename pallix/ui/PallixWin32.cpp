@@ -436,12 +436,14 @@ void PallixWin32::onProgress(int value) {
   }
 }
 
-void PallixWin32::writeFile(const std::function<void()>& write, const QString& what) {
+bool PallixWin32::writeFile(const std::function<void()>& write, const QString& what) {
   try {
     write();
+    return true;
   } catch (const std::exception& error) {
     *hooks_.err << what.toStdString() << ": " << error.what() << std::endl;
     message(what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    return false;
   }
 }
 
@@ -595,12 +597,14 @@ void PallixWin32::saveResultFolder() {
     notes.weightingTableText = lastWeightingTable_;
   }
   const std::filesystem::path folder = chosen.toStdString();
-  writeFile(
+  const bool saved = writeFile(
       [&] {
         cli::checkResultFiles(folder, pallixcli::runFolderFileNames(pallix::chooseRunMode(settings.control)));
         cli::writeOutputFiles(folder, pallixcli::runFolderFiles(folder, *lastResult_, settings, notes, std::move(record)));
       },
       QStringLiteral("The result folder was not saved"));
+  // Where it went, as OrvelWin says it (this window's notes are message boxes).
+  if (saved) message(QStringLiteral("Results saved in ") + sharedui::shownFolder(chosen) + QLatin1Char('.'));
 }
 
 // --- Leaving. ---

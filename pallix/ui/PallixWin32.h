@@ -189,7 +189,8 @@ class PallixWin32 : public QMainWindow {
   void showK(const pallix::KResult& k);
   void showSingle(const pallix::SingleRunResult& single);
   void adoptSweep(const pallix::SweepResult& sweep);
-  void writeFile(const std::function<void()>& write, const QString& what);
+  // Runs `write`; a failure is said on the console and in a message. True when it wrote.
+  bool writeFile(const std::function<void()>& write, const QString& what);
   void closeProgress();
 
   UserPrompts& prompts_;

@@ -2,7 +2,7 @@
 // screenshots/pallix/ in the build folder: the main window and its menu, the settings
 // dialogs and geometry editors it opens, the progress dialog during and after a run, the
 // k, a and beta results with their errors (also unreliable ones), the sweep's plots, the
-// messages and the exit question.
+// messages (the result folder saved among them) and the exit question.
 
 #include <QDir>
 #include <QCheckBox>
@@ -28,6 +28,7 @@
 #include "pallix/ui/ProgressDialog.h"
 #include "pallix/ui/ResultField.h"
 #include "pallix/ui/SweepPlotWindow.h"
+#include "uisupport/WindowDriving.h"
 
 namespace pallixui {
 namespace {
@@ -103,7 +104,7 @@ TEST(Screenshots, ANewUsersTour) {
   window.menuItem(Item::EstimateK)->trigger();
   ProgressDialog* dialog = window.progressDialog();
   ASSERT_NE(dialog, nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(dialog->progressBar()->value() >= 2, 300000);
+  ASSERT_TRUE(uisupport::driving::waitUntil([dialog] { return dialog->progressBar()->value() >= 2; }, 300000));
   shoot(*dialog, "09-progress-running");
   window.menuItem(Item::BetaCalibration)->trigger();
   ASSERT_EQ(prompts.messages.size(), 2u);
@@ -132,6 +133,14 @@ TEST(Screenshots, ANewUsersTour) {
   ASSERT_FALSE(window.aField()->isEmpty());
   ASSERT_FALSE(window.betaField()->isEmpty());
   shoot(window, "13-main-window-results");
+  // Saved as a result folder: the message says where.
+  prompts.folderAnswers = {folder.filePath(QStringLiteral("results"))};
+  window.menuItem(Item::SaveResultFolder)->trigger();
+  ASSERT_FALSE(prompts.messages.empty());
+  ASSERT_EQ(prompts.messages.back().text,
+            QStringLiteral("Results saved in ") + QDir::toNativeSeparators(folder.filePath(QStringLiteral("results"))) +
+                QLatin1Char('.'));
+  shootBox(&window, prompts.messages.back().title, prompts.messages.back().text, "13b-message-results-saved");
 
   // Very few photons: unreliable results are marked.
   window.settings().Nphoton = 200;

@@ -129,6 +129,53 @@ TEST_F(PallixSettingsFiles, ASettingsFileTheWindowSavesRunsOnTheCommandLine) {
   EXPECT_EQ(read.nMaxScat, 7);
 }
 
+// "Save result folder..." given a new folder's name: the folder is made and holds the
+// run's files, nothing lands in the working folder, and a message says where it went
+// (relative to the working folder inside it), as OrvelWin's message field does; a folder
+// that cannot be written is said, never "saved".
+TEST_F(PallixSettingsFiles, AResultFolderGoesWhereTheChooserSaysAndTheMessageNamesIt) {
+  window.settings().Nphoton = 1000;
+  QSignalSpy ended(&window, &PallixWin32::runEnded);
+  window.menuItem(Item::EstimateK)->trigger();
+  ASSERT_TRUE(ended.wait(300000));
+  if (ProgressDialog* dialog = window.progressDialog()) dialog->okButton()->click();
+  prompts.messages.clear();
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("runs")));
+  QTemporaryDir elsewhere;
+  const struct {
+    QString answer;   // what the chooser answers
+    QString made;     // the folder that must hold the files
+    QString message;  // the message after it
+  } cases[] = {
+      {QStringLiteral("run-1"), folder.filePath(QStringLiteral("run-1")), QStringLiteral("Results saved in run-1.")},
+      {folder.filePath(QStringLiteral("runs/run-2")), folder.filePath(QStringLiteral("runs/run-2")),
+       QStringLiteral("Results saved in ") + QDir::toNativeSeparators(QStringLiteral("runs/run-2")) + QLatin1Char('.')},
+      {elsewhere.filePath(QStringLiteral("run-3")), elsewhere.filePath(QStringLiteral("run-3")),
+       QStringLiteral("Results saved in ") + QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("run-3"))) +
+           QLatin1Char('.')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.toStdString());
+    prompts.folderAnswers = {c.answer};
+    window.menuItem(Item::SaveResultFolder)->trigger();
+    EXPECT_TRUE(QFile::exists(QDir(c.made).filePath(QStringLiteral("run.json"))));
+    EXPECT_EQ(prompts.messageTexts(), QStringList{c.message});
+    EXPECT_EQ(prompts.messages.at(0).title, QStringLiteral("Pallix simulation"));
+    prompts.messages.clear();
+  }
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("run.json")))) << "nothing in the working folder";
+  // A folder in the place of run.json: the folder is not saved, and the message says so.
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("blocked/run.json")));
+  prompts.folderAnswers = {QStringLiteral("blocked")};
+  window.menuItem(Item::SaveResultFolder)->trigger();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("The result folder was not saved: ")))
+      << prompts.messages[0].text.toStdString();
+  ASSERT_TRUE(QDir::setCurrent(working));
+}
+
 TEST_F(PallixSettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommandLine) {
   window.settings().Nphoton = 3000;
   prompts.folderAnswers = {folder.filePath(QStringLiteral("early"))};
@@ -190,7 +237,9 @@ TEST_F(PallixSettingsFiles, AWindowRunSavedAsAResultFolderIsRepeatedByTheCommand
     const QString saved = folder.filePath(QStringLiteral("window-") + name);
     prompts.folderAnswers = {saved};
     window.menuItem(Item::SaveResultFolder)->trigger();
-    ASSERT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join('\n').toStdString();
+    ASSERT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Results saved in ") +
+                                                  QDir::toNativeSeparators(saved) + QLatin1Char('.')});
+    prompts.messages.clear();
     EXPECT_EQ(prompts.folderRequests.back().title, QStringLiteral("Save  Result  Folder"));
     const QString elsewhere = folder.filePath(QStringLiteral("cli-") + name);
     ASSERT_TRUE(QDir().mkpath(elsewhere));
