@@ -32,6 +32,8 @@ struct Layout {
   std::vector<std::string> coordinates;
   std::string prefix;
   std::vector<std::string> fallback;
+  // Columns named otherwise in the dataset, where a name is another table's (column, name).
+  std::vector<std::pair<std::string, std::string>> renamed = {};
 };
 
 // Values of a whole run that a visibility table repeats on every sensor's row: stored
@@ -129,7 +131,19 @@ Layout layoutOf(const std::string& file, const std::vector<std::string>& header)
     return {dimensions, coordinates, "", {"point", "sensor"}};
   }
   if (file == "sweep.tsv") return {{"w0"}, {"c"}, "", {}};
+  if (file == "range.tsv" && has("seed")) {
+    // The range over a grid of varied settings, which stand between "seed" and the
+    // range's columns.
+    const auto first = std::find(header.begin(), header.end(), "seed") + 1;
+    const auto last = std::find(header.begin(), header.end(), "contrastThreshold");
+    std::vector<std::string> dimensions(first, std::max(first, last));
+    return {dimensions, {"point", "seed"}, "", {"point"}};
+  }
   if (file == "range.tsv") return {{}, {}, "", {}};
+  // The sensors of every point of such a grid, numbered over the folder: their point is
+  // "sensor_point" ("point" is range.tsv's).
+  if (file == "range_sensors.tsv" && has("point"))
+    return {{"sensor"}, {"r_od", "r_m", "point"}, "", {}, {{"point", "sensor_point"}}};
   if (file == "range_sensors.tsv") return {{"sensor"}, {"r_od", "r_m"}, "", {}};
   if (file == "calibration.tsv") return {{"distance"}, {"distance_m"}, "", {}};
   if (file == "k.tsv") return {{}, {}, "", {}};
@@ -201,7 +215,6 @@ ColumnMeaning meaningOf(const std::string& name) {
       {"visibility_range_od",
        {"visibility range", "distance at which C_back falls to contrastThreshold, in optical depths"}},
       {"visibility_range_m", {"visibility range", "distance at which C_back falls to contrastThreshold"}},
-      {"C_signed", {"signed contrast", "signed contrast (L_target - L_back) / (L_target + L_back)"}},
       {"fitted", {"fitted", "1 for the sensors the visibility range was fitted to"}},
       {"precision", {"precision asked", "relative standard error of the visibility range asked for"}},
       {"precision_reached", {"precision reached", "relative standard error of the visibility range reached"}},
@@ -332,7 +345,11 @@ void addTable(Builder& builder, const std::string& file, const std::string& text
     grid = gridOf(dimensionColumns(layout.dimensions), rows);
   }
   if (!grid) throw NetcdfError(file + ": the rows do not form a grid of their dimensions");
-  const auto named = [&](const std::string& name) { return isShared(name) ? name : layout.prefix + name; };
+  const auto named = [&](const std::string& name) {
+    for (const auto& [column, renamed] : layout.renamed)
+      if (column == name) return renamed;
+    return isShared(name) ? name : layout.prefix + name;
+  };
 
   std::vector<std::string> dimensionNames;
   for (std::size_t d = 0; d < layout.dimensions.size(); ++d) {

@@ -12,7 +12,9 @@
 // irradiance_sensors.tsv are "radiance_<part>" and "irradiance_<part>" over the arrays
 // ("radiance_array", "irradiance_array") and the sensors. The visibility range of a run
 // (or of each sweep point) is "visibility_range_od" and "visibility_range_m", without the
-// sensor dimension. A name two columns share gets its unit ("r_od", "r_m"). A table with
+// sensor dimension. The visibility range measured at every point of a grid (`orvel
+// range --vary`) lies over the varied settings, its sensors over "sensor" with their
+// point as "sensor_point". A name two columns share gets its unit ("r_od", "r_m"). A table with
 // one row gives scalars. The values are those of the tables, exactly. The global attributes record the
 // program, its version and revision, the command line, the seed, the start time, and
 // every setting ("setting_<name>") and option ("option_<name>") of the run.

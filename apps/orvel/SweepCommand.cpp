@@ -73,15 +73,6 @@ struct Point {
   std::uint64_t seed = 0;
 };
 
-// The --vary texts: given, or recorded in --from-run's run.json.
-std::vector<std::string> varyTexts(const SweepOptions& options, const orvelcli::StartingSettings& start) {
-  if (!options.vary.empty() || options.settings.fromRun.empty()) return options.vary;
-  std::vector<std::string> texts;
-  if (const cli::JsonValue* vary = start.recorded.find("vary"))
-    for (const cli::JsonValue& item : vary->items) texts.push_back(item.text);
-  return texts;
-}
-
 // A point's row of the main results: the contrast at its last sensor and its visibility
 // range ("beyond 4.5" when C_back is still above the threshold at the last sensor).
 std::string summaryRow(const VisibilityResults& results) {
@@ -109,16 +100,10 @@ std::string savedNote(const std::string& outFolder) {
          "` repeats the sweep).";
 }
 
-std::string columnName(const std::string& key) {
-  const SettingDescription* description = describeSetting(key);
-  const std::string unit = description && !description->unit.empty() ? std::string(description->unit) : "1";
-  return key + "[" + unit + "]";
-}
-
 void perform(const SweepOptions& options) {
   const int threads = cli::threadCount(options.threads, "orvel");
   const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
-  const std::vector<std::string> vary = varyTexts(options, start);
+  const std::vector<std::string> vary = orvelcli::sweepVaryTexts(options.vary, options.settings.fromRun, start.recorded);
   if (vary.empty()) throw cli::CommandFailure("sweep: give at least one --vary KEY=LIST or KEY=START:STOP:STEP");
   std::vector<orvelcli::SweepAxis> axes;
   for (const std::string& text : vary) axes.push_back(orvelcli::parseSweepAxis(text));
@@ -130,14 +115,7 @@ void perform(const SweepOptions& options) {
   std::vector<Point> points;
   long long totalSensors = 0;
   for (const auto& values : orvelcli::sweepPoints(axes)) {
-    Point point{start.control, values, orvelcli::sweepPointSeed(seed, points.size())};
-    for (const auto& [key, value] : values) {
-      try {
-        applySetting(point.control, key, value);
-      } catch (const SettingError& error) {
-        throw cli::CommandFailure("--vary: " + std::string(error.what()));
-      }
-    }
+    Point point{orvelcli::sweepPointControl(start.control, values), values, orvelcli::sweepPointSeed(seed, points.size())};
     totalSensors += VisibilityRun::totalSensors(point.control);
     points.push_back(std::move(point));
   }
@@ -154,12 +132,12 @@ void perform(const SweepOptions& options) {
   std::vector<std::string> warnings;
 
   std::vector<std::string> header = {"point", "seed"};
-  for (const orvelcli::SweepAxis& axis : axes) header.push_back(columnName(axis.key));
+  for (const orvelcli::SweepAxis& axis : axes) header.push_back(orvelcli::sweepColumnName(axis.key));
   const std::vector<std::string> sensorHeader = sensorRowHeader();
   header.insert(header.end(), sensorHeader.begin(), sensorHeader.end());
   std::string table = tabJoined(header) + '\n';
   std::vector<std::string> summaryHeader = {"point"};
-  for (const orvelcli::SweepAxis& axis : axes) summaryHeader.push_back(columnName(axis.key));
+  for (const orvelcli::SweepAxis& axis : axes) summaryHeader.push_back(orvelcli::sweepColumnName(axis.key));
   summaryHeader.insert(summaryHeader.end(), {"last r[od]", "C_back(last r)", "visibility range[od]"});
   std::vector<std::string> summary = {"Main results (estimate \u00b1 standard error):", tabJoined(summaryHeader)};
   bool beyond = false;

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "common/CommandLine.h"
+#include "orvel/engine/BatchFile.h"
+#include "orvel/engine/SettingCatalogue.h"
 #include "shared/Random.h"
 
 namespace orvelcli {
@@ -83,6 +85,32 @@ std::vector<std::vector<std::pair<std::string, std::string>>> sweepPoints(const 
     points = std::move(next);
   }
   return points;
+}
+
+std::vector<std::string> sweepVaryTexts(const std::vector<std::string>& given, const std::string& fromRun,
+                                        const cli::JsonValue& recorded) {
+  if (!given.empty() || fromRun.empty()) return given;
+  std::vector<std::string> texts;
+  if (const cli::JsonValue* vary = recorded.find("vary"))
+    for (const cli::JsonValue& item : vary->items) texts.push_back(item.text);
+  return texts;
+}
+
+std::string sweepColumnName(const std::string& key) {
+  const auto* description = orvel::describeSetting(key);
+  const std::string unit = description && !description->unit.empty() ? std::string(description->unit) : "1";
+  return key + "[" + unit + "]";
+}
+
+orvel::Control sweepPointControl(orvel::Control control, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [key, value] : values) {
+    try {
+      orvel::applySetting(control, key, value);
+    } catch (const orvel::SettingError& error) {
+      throw cli::CommandFailure("--vary: " + std::string(error.what()));
+    }
+  }
+  return control;
 }
 
 std::uint64_t sweepPointSeed(std::uint64_t seed, std::size_t index) {

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/JsonReader.h"
+#include "orvel/engine/Control.h"
+
 namespace orvelcli {
 
 struct SweepAxis {
@@ -31,6 +34,18 @@ inline constexpr std::size_t kMaxSweepPoints = 100000;
 // cli::CommandFailure when a key is varied twice or the product has more than
 // kMaxSweepPoints points.
 std::vector<std::vector<std::pair<std::string, std::string>>> sweepPoints(const std::vector<SweepAxis>& axes);
+
+// The --vary texts: those given, or with none given those recorded in --from-run's
+// run.json (its "vary"), so that a record repeats its grid.
+std::vector<std::string> sweepVaryTexts(const std::vector<std::string>& given, const std::string& fromRun,
+                                        const cli::JsonValue& recorded);
+
+// A varied setting's column in a sweep's table: the key with its unit, "w0[1]", "c[1/m]".
+std::string sweepColumnName(const std::string& key);
+
+// `control` with a point's values set; raises cli::CommandFailure "--vary: ..." for a
+// value the setting does not take.
+orvel::Control sweepPointControl(orvel::Control control, const std::vector<std::pair<std::string, std::string>>& values);
 
 // The seed of point `index` of a sweep with seed `seed`: the first number of the sweep
 // seed's stream for that index.

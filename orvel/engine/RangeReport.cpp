@@ -1,6 +1,7 @@
 #include "orvel/engine/RangeReport.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "orvel/engine/ResultTables.h"
 #include "shared/NumberText.h"
@@ -25,6 +26,14 @@ void addEstimate(std::vector<std::string>& row, const Estimate& e) {
 std::string tableText(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
   std::string text = tabJoined(header) + '\n';
   for (const auto& row : rows) text += tabJoined(row) + '\n';
+  return text;
+}
+
+// chi^2 to 3 significant digits ("4.27", "12.3", "0.0815"): more would claim a
+// precision the statistic does not have.
+std::string threeDigits(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
   return text;
 }
 
@@ -53,7 +62,7 @@ std::vector<std::string> rangeReportLines(const RangeResult& result) {
     lines.push_back(precision);
     lines.push_back("from a fit of exp(" + std::string(result.fit.coefficients == 3 ? "quadratic" : "linear") +
                     ") to the signed contrast of " + std::to_string(result.fit.degreesOfFreedom + result.fit.coefficients) +
-                    " sensors about the crossing; chi^2 = " + numtext::formatS(result.fit.chiSquare) + " on " +
+                    " sensors about the crossing; chi^2 = " + threeDigits(result.fit.chiSquare) + " on " +
                     std::to_string(result.fit.degreesOfFreedom) + " degrees of freedom" +
                     (result.fit.widened ? " (the error is widened by sqrt(chi^2 / dof))" : ""));
   }
@@ -89,17 +98,21 @@ std::vector<std::string> rangeRow(const RangeResult& result) {
   return row;
 }
 
-std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& result) {
+std::vector<std::string> rangeSensorRowHeader() {
   std::vector<std::string> header = {"sensor", "r[od]", "r[m]", "photons"};
   addColumns(header, "L_target", "W/m^2/nm/sr");
   addColumns(header, "L_back", "W/m^2/nm/sr");
-  addColumns(header, "C_signed", "1");
+  addColumns(header, "C_back_signed", "1");
   addColumns(header, "C_back", "1");
   header.emplace_back("fitted[1]");
+  return header;
+}
+
+std::vector<std::vector<std::string>> rangeSensorRows(const RangeResult& result, std::size_t first) {
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = 0; i < result.sensors.size(); ++i) {
     const RangeSensor& s = result.sensors[i];
-    std::vector<std::string> row = {numtext::formatI(static_cast<long long>(i)), number(s.r),
+    std::vector<std::string> row = {numtext::formatI(static_cast<long long>(first + i)), number(s.r),
                                     number(s.r / result.control.c), numtext::formatI(s.photons)};
     addEstimate(row, s.lTarget);
     addEstimate(row, s.lBack);
@@ -108,8 +121,12 @@ std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& 
     row.push_back(s.fitted ? "1.0" : "0.0");
     rows.push_back(std::move(row));
   }
+  return rows;
+}
+
+std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& result) {
   return {{"range.tsv", tableText(rangeRowHeader(), {rangeRow(result)})},
-          {"range_sensors.tsv", tableText(header, rows)}};
+          {"range_sensors.tsv", tableText(rangeSensorRowHeader(), rangeSensorRows(result))}};
 }
 
 }  // namespace orvel

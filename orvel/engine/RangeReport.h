@@ -13,6 +13,7 @@
 //
 // Numbers in the tables are the shortest exact decimals, "NaN" where there is none.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ std::vector<std::string> rangeReportLines(const RangeResult& result);
 // range.tsv's header and row (a sweep puts its point's settings in front).
 std::vector<std::string> rangeRowHeader();
 std::vector<std::string> rangeRow(const RangeResult& result);
+
+// range_sensors.tsv's header and rows, the sensors numbered from `first`.
+std::vector<std::string> rangeSensorRowHeader();
+std::vector<std::vector<std::string>> rangeSensorRows(const RangeResult& result, std::size_t first = 0);
 
 // The folder's tables: (file name, text), every line ended by '\n'.
 std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& result);

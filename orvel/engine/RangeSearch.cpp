@@ -334,6 +334,14 @@ VarianceModel varianceModel(std::vector<RangeSensor> sensors, double r0, double 
 
 }  // namespace
 
+std::int64_t RangeSearch::minimumChunks(double precision) {
+  // The chunks a sensor needs for a relative error P scale as 1 / P^2: kMinChunks at
+  // 1 % and finer, fewer for a coarser precision, never below kFewestChunks (the
+  // chunk-to-chunk spread that makes a sensor's error needs a few chunks).
+  const double scaled = kMinChunks * std::pow(0.01 / precision, 2.0);
+  return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(scaled)), kFewestChunks, kMinChunks);
+}
+
 const RangeResult& RangeSearch::run() {
   if (!scene_) initialize();
   const Control& k = scene_->getControl();
@@ -346,6 +354,10 @@ const RangeResult& RangeSearch::run() {
   result_.opticalDepth = result_.metres = {kNaN, kNaN};
   const int passes = int{k.isDiffuseMode} + int{k.isCollimatedMode};
   const std::int64_t photonsPerChunk = 2LL * passes * kPhotonsPerChunk;
+  const std::int64_t minChunks = minimumChunks(limits_.precision);
+  // The coarse look's chunks per sensor: kCoarseChunks at 1 % and finer, half as many
+  // for a coarser precision (the sensors it leaves in the window are topped up).
+  const int coarseChunks = limits_.precision > 0.01 ? kCoarseChunks / 2 : kCoarseChunks;
   int roundNumber = 0;
 
   // A target darker than its background has C < 0: the search follows sign x C, with
@@ -421,7 +433,7 @@ const RangeResult& RangeSearch::run() {
           const int place = outermost + coarseStep;
           if (place * kGridStep > kFarthest || !inWater(place)) break;
           outermost = place;
-          add.emplace_back(place, kCoarseChunks);
+          add.emplace_back(place, coarseChunks);
         }
         if (add.empty()) {
           return fail("C_back stays above the threshold up to " + numtext::formatS(outermost * kGridStep) +
@@ -432,7 +444,7 @@ const RangeResult& RangeSearch::run() {
       doubleUnclear(0.0, hi->r);
       if (add.empty()) {
         if (hi->place > 1 && (lo == nullptr) && hi == &seen.front()) {
-          add.emplace_back(hi->place / 2, kCoarseChunks);
+          add.emplace_back(hi->place / 2, coarseChunks);
         } else if (hi->place <= 1) {
           return fail("C_back is at or below the threshold already at " + numtext::formatS(hi->r) + " od");
         } else {
@@ -509,15 +521,15 @@ const RangeResult& RangeSearch::run() {
     std::int64_t topUp = 0;
     for (const int place : window) {
       const std::int64_t have = counts.count(place) ? counts[place] : 0;
-      if (have < kMinChunks) {
-        plan[place] = kMinChunks - have;
-        topUp += kMinChunks - have;
-        counts[place] = kMinChunks;
+      if (have < minChunks) {
+        plan[place] = minChunks - have;
+        topUp += minChunks - have;
+        counts[place] = minChunks;
       }
     }
     std::int64_t inWindow = 0;
     for (const auto& [place, n] : counts) inWindow += n;
-    std::int64_t budget = std::max<std::int64_t>(topUp, 4 * kMinChunks);
+    std::int64_t budget = std::max<std::int64_t>(topUp, 4 * minChunks);
     if (fit.found) {
       const double wanted = std::pow(fit.error / fit.r / limits_.precision, 2.0);
       const double need = static_cast<double>(inWindow) * (wanted - 1.0) * 1.1;

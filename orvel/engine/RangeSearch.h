@@ -13,16 +13,17 @@
 // later round goes on with its next chunks.
 //
 //  1. A coarse look: sensors every 1 od, four at a time outwards, kCoarseChunks chunks
-//     each, until one sensor's C is below the threshold by two of its standard errors
-//     and a nearer one above it by two (more chunks where that is not yet clear).
+//     each (half as many for a precision coarser than 1 %), until one sensor's C is
+//     below the threshold by two of its standard errors and a nearer one above it by
+//     two (more chunks where that is not yet clear).
 //  2. Rounds about the crossing: a window of sensors every 0.5 od within about one e-fold
-//     of the contrast on either side of the current estimate; each gets kMinChunks
-//     chunks, then the round's chunks go one block at a time to the sensor where they
-//     shrink the predicted variance of the range most (predictedCrossingVariance, with
-//     the per-photon variance of C as a smooth function of distance), no sensor taking
-//     more than half of the window's chunks (so that the range never rests on one
-//     sensor's chunks alone, and the slope stays measured). The range is
-//     fitted from the window's sensors (CrossingFit.h) after every round. A round is
+//     of the contrast on either side of the current estimate; each gets
+//     minimumChunks(precision) chunks, then the round's chunks go one block at a time to
+//     the sensor where they shrink the predicted variance of the range most
+//     (predictedCrossingVariance, with the per-photon variance of C as a smooth function
+//     of distance), no sensor taking more than half of the window's chunks (so that the
+//     range never rests on one sensor's chunks alone, and the slope stays measured). The
+//     range is fitted from the window's sensors (CrossingFit.h) after every round. A round is
 //     about as large as the photons the error still asks for (at most doubling them).
 //  3. The search ends when the relative standard error is at or below `precision`, or
 //     before a round that would pass `maxPhotons` or (by the rate so far) `timeLimit`.
@@ -100,6 +101,7 @@ class RangeSearch {
   static constexpr double kGridStep = 0.25;          // od
   static constexpr int kCoarseChunks = 8;
   static constexpr int kMinChunks = 16;
+  static constexpr int kFewestChunks = 8;
   static constexpr double kFarthest = 100.0;         // od searched at most
   static constexpr std::uint64_t kRangeSensorTag = 0x72616e6765000000ULL;
 
@@ -114,6 +116,11 @@ class RangeSearch {
   // The search; RunStopped when the host asks it to stop.
   const RangeResult& run();
   const RangeResult& result() const { return result_; }
+
+  // The chunks every sensor of the window about the crossing gets first, and a quarter of
+  // the first round: kMinChunks for a precision of 1 % or finer, fewer (as 1 / P^2, at
+  // least kFewestChunks) for a coarser one, so that a coarse range is cheap.
+  static std::int64_t minimumChunks(double precision);
 
   // Traces, for each (place, count) in turn, `count` more chunks of each pass of the
   // sensor pair at that grid place, and merges them in that order.

@@ -71,10 +71,11 @@ def same(a, b):
     return (math.isnan(a) and math.isnan(b)) or a == b
 
 
-def compare(folder, table, dimensions, prefix=""):
-    """Each cell of the table equals the dataset's value at the row's place."""
+def compare(folder, table, dimensions, prefix="", renamed=None):
+    """Each cell of the table equals the dataset's value at the row's place (a column in
+    `renamed` under its name there)."""
     header, body = read_table(os.path.join(folder, table))
-    names = variable_names(header, dimensions, prefix)
+    names = [(renamed or {}).get(n, n) for n in variable_names(header, dimensions, prefix)]
     with xarray.open_dataset(os.path.join(folder, "results.nc")) as ds:
         for row in body:
             cells = dict(zip(names, row))
@@ -170,8 +171,21 @@ with tempfile.TemporaryDirectory() as work:
     compare(folder, "range_sensors.tsv", ["sensor"])
     check_attributes(folder)
     with xarray.open_dataset(os.path.join(folder, "results.nc")) as ds:
-        check(ds["C_signed"].dims == ("sensor",), f"orvel range: C_signed over {ds['C_signed'].dims}")
+        check(ds["C_back_signed"].dims == ("sensor",), f"orvel range: C_back_signed over {ds['C_back_signed'].dims}")
         check(ds["visibility_range_od"].dims == (), "orvel range: the range is one value of the search")
+
+    # orvel range --vary: the range over the varied settings, every point's sensors over
+    # "sensor" with their point.
+    run(ORVEL, ["range", "--set", "contrastThreshold=0.1", "--precision", "0.1", "--vary", "w0=0.8,0.9",
+                "--out", "ranges"] + small, work)
+    folder = os.path.join(work, "ranges")
+    compare(folder, "range.tsv", ["w0"])
+    compare(folder, "range_sensors.tsv", ["sensor"], renamed={"point": "sensor_point"})
+    with xarray.open_dataset(os.path.join(folder, "results.nc")) as ds:
+        check(ds["visibility_range_od"].dims == ("w0",), f"orvel range --vary: range over {ds['visibility_range_od'].dims}")
+        check(list(ds["w0"].values) == [0.8, 0.9], f"orvel range --vary: w0 = {ds['w0'].values}")
+        check(ds["sensor_point"].dims == ("sensor",), f"orvel range --vary: sensor_point over {ds['sensor_point'].dims}")
+        check(ds["stopped_by"].dims == ("w0",), f"orvel range --vary: stopped_by over {ds['stopped_by'].dims}")
 
     # Repeated values form no grid: the points are the dimension, the settings coordinates.
     run(ORVEL, ["sweep", "--vary", "w0=0.6,0.7,0.6", "--set", "Nphoton=300", "--set", "NSensor=2", "--out", "again"]

@@ -1,7 +1,8 @@
 // The visibility range measured where it lies (RangeSearch.h) is honest: over 30 seeds
 // its spread matches its median stated error, and its mean agrees with the crossing of a
 // long run on a fixed grid of sensors, in three scenes. An ordinary run whose sensors end
-// before the crossing gives no range at all.
+// before the crossing prints no range at all, and one whose sensors pass it prints a
+// range the searches do not contradict.
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ Scene darkTargetLowSun() {  // darker than its background: C < 0
 // 30 searches to a relative standard error of 3 %: the spread of their ranges over the
 // median stated error within 0.8 to 1.25, and their mean within three standard errors
 // of the crossing a long run on a fixed grid of sensors finds (orvel run's estimator).
-void expectHonestAndAgreeing(const Scene& scene) {
+SpreadOverSeeds expectHonestAndAgreeing(const Scene& scene) {
   constexpr int kSeeds = 30;
   RangeLimits limits;
   limits.precision = 0.03;
@@ -69,7 +70,8 @@ void expectHonestAndAgreeing(const Scene& scene) {
   for (int seed = 1; seed <= kSeeds; ++seed) {
     RangeSearch search(scene.control, static_cast<std::uint64_t>(seed), limits);
     const RangeResult& result = search.run();
-    ASSERT_TRUE(result.determined) << scene.name << " seed " << seed << ": " << result.reason;
+    EXPECT_TRUE(result.determined) << scene.name << " seed " << seed << ": " << result.reason;
+    if (!result.determined) continue;
     EXPECT_EQ(result.stoppedBy, "precision") << scene.name << " seed " << seed;
     ranges.push_back(result.opticalDepth);
     errors.push_back(result.opticalDepth.error);
@@ -87,15 +89,33 @@ void expectHonestAndAgreeing(const Scene& scene) {
   grid.NSensor = static_cast<int>(std::lround(scene.gridTo)) + 1;
   grid.Nphoton = 40000;
   const VisibilityRange reference = visibilityRange(VisibilityRun(grid, 1000).run());
-  ASSERT_TRUE(reference.determined) << scene.name << ": " << reference.reason;
+  EXPECT_TRUE(reference.determined) << scene.name << ": " << reference.reason;
+  if (!reference.determined) return s;
   ::testing::Test::RecordProperty("fixed_grid_range", std::to_string(reference.opticalDepth.value));
   const double tolerance = 3.0 * std::hypot(s.spread / std::sqrt(kSeeds), reference.opticalDepth.error);
   EXPECT_NEAR(s.mean, reference.opticalDepth.value, tolerance)
       << scene.name << ": fixed grid " << reference.opticalDepth.value << " +- " << reference.opticalDepth.error;
+  return s;
 }
 
 TEST(RangeSearch, HonestAndAgreesWithAFixedGridAtTheInitialSettings) { expectHonestAndAgreeing(initialSettings()); }
-TEST(RangeSearch, HonestAndAgreesWithAFixedGridOnATurbidCoast) { expectHonestAndAgreeing(turbidCoast()); }
+TEST(RangeSearch, HonestAndAgreesWithAFixedGridOnATurbidCoast) {
+  const Scene scene = turbidCoast();
+  const SpreadOverSeeds searches = expectHonestAndAgreeing(scene);
+  // Ordinary runs whose sensors pass the crossing (every 1 od to 12 od) print a range;
+  // each agrees with the searches' mean within three of the combined standard errors.
+  Control k = onlyTheRadiancePair(scene.control);
+  k.radSensorSpacing = 1.0;
+  k.NSensor = static_cast<int>(std::lround(scene.gridTo)) + 1;
+  k.Nphoton = 8000;
+  for (int seed = 101; seed <= 105; ++seed) {
+    const VisibilityRange range = visibilityRange(VisibilityRun(k, static_cast<std::uint64_t>(seed)).run());
+    ASSERT_TRUE(range.determined) << "seed " << seed << ": " << range.reason;
+    const double combined = std::hypot(range.opticalDepth.error, searches.spread / std::sqrt(searches.count));
+    EXPECT_NEAR(range.opticalDepth.value, searches.mean, 3.0 * combined)
+        << "seed " << seed << ": " << visibilityRangeText(range) << " against the searches' " << searches.mean;
+  }
+}
 TEST(RangeSearch, HonestAndAgreesWithAFixedGridForADarkTargetUnderALowSun) {
   expectHonestAndAgreeing(darkTargetLowSun());
 }
@@ -104,11 +124,16 @@ TEST(RangeSearch, AnOrdinaryRunWhoseSensorsEndBeforeTheCrossingGivesNoRange) {
   // The initial settings: sensors to 4.5 od, the range near 10.8 od.
   Control k = onlyTheRadiancePair(Control{});
   k.Nphoton = 4000;
-  for (int seed = 1; seed <= 4; ++seed) {
+  for (int seed = 1; seed <= 8; ++seed) {
     const VisibilityRange range = visibilityRange(VisibilityRun(k, static_cast<std::uint64_t>(seed)).run());
     EXPECT_FALSE(range.determined) << seed;
     EXPECT_TRUE(range.beyond) << seed;
     EXPECT_TRUE(std::isnan(range.opticalDepth.value)) << seed;
+    // What orvel run prints: the range lies beyond, with no number.
+    const std::string line = visibilityRangeText(range);
+    EXPECT_NE(line.find("not determined"), std::string::npos) << line;
+    EXPECT_EQ(line.find(" od = "), std::string::npos) << line;
+    EXPECT_EQ(line.find("±"), std::string::npos) << line;
   }
 }
 
