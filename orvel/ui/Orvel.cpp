@@ -38,6 +38,7 @@
 #include "orvel/ui/RadianceGraphFrame.h"
 #include "orvel/ui/ProgressBarLetters.h"
 #include "orvel/ui/RangeController.h"
+#include "orvel/ui/RangePrecisionDialog.h"
 #include "orvel/ui/RunController.h"
 #include "orvel/ui/TargetSensorSettingDialog.h"
 #include "orvel/ui/UserPrompts.h"
@@ -183,6 +184,7 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
   addFileItem("Save result folder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Orvel::saveResultFolder);
   addFileItem("Camera image...", QKeySequence(Qt::CTRL | Qt::Key_I), &Orvel::showImage);
   addFileItem("Visibility range...", QKeySequence(Qt::CTRL | Qt::Key_R), &Orvel::findRange);
+  addFileItem("Range precision...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &Orvel::showRangePrecision);
   filesButton_->setMenu(files);
 
   esd_ = new EnvironmentSettingDialog(this, control_, prompts_);
@@ -204,6 +206,9 @@ Orvel::Orvel(UserPrompts& prompts, QWidget* parent)
       Qt::QueuedConnection);
 
   ranger_ = new RangeController(this);
+  rangePrecision_ = new RangePrecisionDialog(this);
+  connect(rangePrecision_, &QDialog::accepted, this,
+          [this] { rangeLimits_.precision = rangePrecision_->precision(); });
   connect(ranger_, &RangeController::started, this, &Orvel::onStarted, Qt::QueuedConnection);
   connect(
       ranger_, &RangeController::round, this, [this](const QString& line) { messageTextField_->setText(line); },
@@ -300,6 +305,11 @@ void Orvel::findRange() {
   runStartedSteady_ = std::chrono::steady_clock::now();
   if (!ranger_->start(control_, hooks_.seeds(), rangeLimits_)) return;
   setRunning(true);
+}
+
+void Orvel::showRangePrecision() {
+  rangePrecision_->setPrecision(rangeLimits_.precision);
+  rangePrecision_->open();
 }
 
 void Orvel::onRangeFinished(const orvel::RangeResult& result) {

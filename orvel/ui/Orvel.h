@@ -30,6 +30,7 @@ class Debugging;
 class ImageWindow;
 class RadianceGraphFrame;
 class RangeController;
+class RangePrecisionDialog;
 class RunController;
 class UserPrompts;
 class VisibilityGraphFrame;
@@ -108,6 +109,8 @@ class Orvel : public QWidget {
   void setRunThreads(int threads);
   // The limits of "Visibility range..." (a relative standard error of 1 % by default).
   void setRangeLimits(const orvel::RangeLimits& limits) { rangeLimits_ = limits; }
+  const orvel::RangeLimits& rangeLimits() const { return rangeLimits_; }
+  RangePrecisionDialog* rangePrecisionDialog() const { return rangePrecision_; }
 
  public slots:
   void showEnvironment();
@@ -127,6 +130,8 @@ class Orvel : public QWidget {
   void showImage();
   // "Visibility range...": the search with the settings in force.
   void findRange();
+  // "Range precision...": the relative standard error "Visibility range..." searches to.
+  void showRangePrecision();
   void quit();
   void stopRun();
 
@@ -154,6 +159,7 @@ class Orvel : public QWidget {
   std::optional<orvel::VisibilityResults> lastResults_;
   std::optional<orvel::RangeResult> lastRange_;
   orvel::RangeLimits rangeLimits_;
+  RangePrecisionDialog* rangePrecision_ = nullptr;
   // What the run record of the last run keeps besides its results.
   std::vector<std::string> runWarnings_;
   std::vector<std::string> lastWarnings_;
