@@ -145,6 +145,8 @@ Layout layoutOf(const std::string& file, const std::vector<std::string>& header)
   if (file == "range_sensors.tsv" && has("point"))
     return {{"sensor"}, {"r_od", "r_m", "point"}, "", {}, {{"point", "sensor_point"}}};
   if (file == "range_sensors.tsv") return {{"sensor"}, {"r_od", "r_m"}, "", {}};
+  if (file == "contrast_precision.tsv") return {{}, {}, "", {}};
+  if (file == "contrast_sensors.tsv") return {{"sensor"}, {"r_od", "r_m"}, "", {}};
   if (file == "calibration.tsv") return {{"distance"}, {"distance_m"}, "", {}};
   if (file == "k.tsv") return {{}, {}, "", {}};
   if (file == "run.tsv") return {{}, {"c", "w0"}, "", {}};

@@ -15,6 +15,7 @@
 // replaces nothing and leaves no part of a file.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -36,6 +37,10 @@
 #include "orvel/SettingsOptions.h"
 #include "orvel/engine/BatchFile.h"
 #include "orvel/engine/Control.h"
+#include "orvel/engine/RangeReport.h"
+#include "orvel/engine/RangeSearch.h"
+#include "orvel/engine/SceneGeometryCheck.h"
+#include "common/ResultsNetcdf.h"
 #include "orvel/engine/ResultReport.h"
 #include "orvel/engine/ResultSummary.h"
 #include "orvel/engine/VisibilityRun.h"
@@ -56,7 +61,87 @@ struct RunOptions {
   std::string outFolder;
   bool noRun = false;
   bool quiet = false;
+  std::optional<double> precision;
+  std::optional<double> timeLimit;
+  std::optional<std::string> maxPhotons;
 };
+
+// The limits of --precision, --time-limit and --max-photons.
+RangeLimits precisionLimits(const RunOptions& options, const orvelcli::StartingSettings& start) {
+  // Given, or recorded among the options of --from-run's run.json.
+  const auto recorded = [&start](const char* name) -> std::optional<std::string> {
+    const cli::JsonValue* given = start.recorded.find("options");
+    const cli::JsonValue* value = given != nullptr ? given->find(name) : nullptr;
+    if (value == nullptr || value->kind != cli::JsonValue::Kind::Number) return std::nullopt;
+    return value->text;
+  };
+  RangeLimits limits;
+  limits.precision = options.precision ? *options.precision : std::stod(recorded("precision").value_or("0"));
+  limits.timeLimit = options.timeLimit ? *options.timeLimit : std::stod(recorded("timeLimit").value_or("0"));
+  const std::optional<std::string> maxPhotons = options.maxPhotons ? options.maxPhotons : recorded("maxPhotons");
+  if (!(limits.precision > 0.0 && limits.precision < 1.0))
+    throw cli::CommandFailure("--precision: the relative standard error wanted must lie between 0 and 1, such as 0.01");
+  if (!(limits.timeLimit >= 0.0) || !std::isfinite(limits.timeLimit))
+    throw cli::CommandFailure("--time-limit: seconds, 0 or more (0: none)");
+  if (maxPhotons) {
+    const numtext::WholeNumber whole = numtext::parseWholeNumber(*maxPhotons);
+    if (whole.status != numtext::WholeNumber::kWhole || whole.value < 0)
+      throw cli::CommandFailure("--max-photons \"" + *maxPhotons +
+                                "\": a whole number of photons, 0 or more (0: none)");
+    limits.maxPhotons = whole.value;
+  }
+  return limits;
+}
+
+// `orvel run --precision P`: C_back at the run's sensors, each to a relative standard
+// error of P or until a limit, in rounds (RangeSearch::contrastsToPrecision); the
+// target-viewing and background radiance pair alone is traced.
+void performToPrecision(const RunOptions& options, const orvelcli::StartingSettings& start, int threads,
+                        std::optional<std::uint64_t> givenSeed) {
+  const Control& control = start.control;
+  const RangeLimits limits = precisionLimits(options, start);
+  const std::vector<std::string> names = {"contrast_precision.tsv", "contrast_sensors.tsv",
+                                          std::string(cli::kResultsNetcdfName), "run.json"};
+  cli::checkResultFiles(options.outFolder, names);
+  const std::uint64_t seed = cli::runSeed(givenSeed);
+  orvelcli::CommandInterrupt interrupt;
+  const auto started = std::chrono::system_clock::now();
+  const auto startedSteady = std::chrono::steady_clock::now();
+  cli::RunProgress bar(!options.quiet);
+  std::vector<std::string> warnings;
+  RunContext context = orvelcli::commandRunContext(threads, interrupt.token(), bar, warnings);
+  if (options.quiet) context.message = nullptr;
+  RangeSearch search(control, seed, limits, context);
+  std::vector<double> distances;
+  for (int i = 0; i < control.NSensor; ++i) distances.push_back(reportDistance(control, i));
+  interrupt.initializeAndTrace(
+      [&] {
+        if (const auto refusal = checkSceneGeometry(control)) throw VisibilityRunError(*refusal);
+        search.initialize();
+      },
+      [&] { search.contrastsToPrecision(distances); }, givenSeed.has_value(), seed, bar);
+  const RangeResult& result = search.result();
+  bar.finish();
+  for (const std::string& line : contrastPrecisionLines(result)) std::cout << line << '\n';
+  std::cout.flush();
+  if (options.outFolder.empty()) return;
+  const std::filesystem::path folder = options.outFolder;
+  cli::RunRecord record = cli::completedRunRecord("orvel", "run", started, startedSteady, seed, options.threads,
+                                                  cli::threadsUsed(threads));
+  record.photons = {{"traced", result.photons}};
+  record.settings = orvelcli::recordedSettings(control);
+  record.options = {{"precision", "number", numtext::formatD(limits.precision)},
+                    {"timeLimit", "number", numtext::formatD(limits.timeLimit)},
+                    {"maxPhotons", "integer", numtext::formatI(limits.maxPhotons)}};
+  record.warnings = warnings;
+  cli::OutputFiles files;
+  for (auto& [name, text] : contrastPrecisionTables(result)) {
+    record.files.push_back(name);
+    files.emplace_back(folder / name, std::move(text));
+  }
+  cli::addResultRecord(files, folder, record);
+  cli::writeOutputFiles(folder, files);
+}
 
 // Every file the command is to write must be writable before anything is traced.
 void checkOutputs(const RunOptions& options) {
@@ -94,6 +179,14 @@ void perform(const RunOptions& options) {
   const Control& control = start.control;
   const std::optional<std::uint64_t> givenSeed =
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
+  // --precision, or a record of a run with it (whose options hold its precision).
+  const cli::JsonValue* recordedCommand = start.recorded.find("command");
+  const cli::JsonValue* recordedOptions =
+      recordedCommand != nullptr && recordedCommand->text == "run" ? start.recorded.find("options") : nullptr;
+  const bool toPrecision =
+      options.precision || (recordedOptions != nullptr && recordedOptions->find("precision") != nullptr &&
+                            recordedOptions->find("precision")->kind == cli::JsonValue::Kind::Number);
+  if (toPrecision && !options.noRun) return performToPrecision(options, start, threads, givenSeed);
   checkOutputs(options);
 
   cli::OutputFiles files;
@@ -168,6 +261,19 @@ void addRunCommand(CLI::App& app) {
              "(with the report, once the run completed)")
           ->check(cli::fileName());
   sub->add_flag("--no-run", options->noRun, "with --write-settings: only write the settings file")->needs(writeSettings);
+  CLI::Option* precision =
+      sub->add_option("--precision", options->precision,
+                      "trace the target-viewing and background sensors in rounds until C_back at every sensor has a "
+                      "relative standard error of at most P, such as 0.01 (photons go to the sensors whose error is "
+                      "furthest from P); prints their table and the precision reached")
+          ->excludes(sub->get_option("--save"))
+          ->excludes(writeSettings);
+  sub->add_option("--time-limit", options->timeLimit,
+                  "with --precision: stop before a round that would pass SECONDS of tracing (default: none)")
+      ->needs(precision);
+  sub->add_option("--max-photons", options->maxPhotons,
+                  "with --precision: stop before a round that would trace more than N photons in all (default: none)")
+      ->needs(precision);
   sub->add_flag("--quiet", options->quiet,
                 "no progress bar, nor the time taken and where the results were saved (the summary table and the "
                 "visibility range stay)");

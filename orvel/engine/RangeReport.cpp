@@ -129,4 +129,82 @@ std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& 
           {"range_sensors.tsv", tableText(rangeSensorRowHeader(), rangeSensorRows(result))}};
 }
 
+namespace {
+
+double relativeError(const RangeSensor& s) { return s.cBack.error / s.cBack.value; }
+
+}  // namespace
+
+std::vector<std::string> contrastPrecisionLines(const RangeResult& result) {
+  std::vector<std::string> lines;
+  const std::string asked = percent(result.limits.precision) + " %";
+  std::vector<std::string> unresolved;
+  for (const RangeSensor& s : result.sensors)
+    if (s.unresolved) unresolved.push_back(numtext::formatS(s.r));
+  if (result.sensors.empty()) {
+    lines.push_back("C_back not measured: the photon limit is below the first round's photons");
+  } else {
+    std::string line = "C_back to a relative standard error of " + asked + ": ";
+    const std::string reached = std::isfinite(result.precisionReached)
+                                    ? "largest " + percent(result.precisionReached) + " %"
+                                    : std::string("largest not known");
+    if (result.stoppedBy == "precision") {
+      line += (unresolved.empty() ? "reached at every sensor (" : "reached at every other sensor (") + reached + ")";
+    } else if (result.stoppedBy == "rounds") {
+      line += "not reached (" + reached + "); the run ended after its last round";
+    } else {
+      line += "not reached (" + reached + "); the " + result.stoppedBy + " stopped the run first";
+    }
+    lines.push_back(line);
+  }
+  if (!unresolved.empty()) {
+    std::string where;
+    for (const std::string& r : unresolved) where += (where.empty() ? "" : ", ") + r;
+    lines.push_back("C_back cannot be told from 0 at " + std::to_string(unresolved.size()) + " sensor" +
+                    (unresolved.size() == 1 ? "" : "s") + " (" + where +
+                    " od): no number of photons gives it a relative error; " +
+                    (unresolved.size() == 1 ? "it" : "they") + " got no more photons");
+  }
+  lines.push_back("photons: " + std::to_string(result.photons) + " traced in " + std::to_string(result.rounds.size()) +
+                  (result.rounds.size() == 1 ? " round" : " rounds"));
+  lines.push_back("");
+  lines.push_back("r[od]\tphotons\tL_target(r)\tL_back(r)\tC_back(r)\trelative_error");
+  for (const RangeSensor& s : result.sensors) {
+    lines.push_back(numtext::formatS(s.r) + '\t' + std::to_string(s.photons) + '\t' + estimateText(s.lTarget) + '\t' +
+                    estimateText(s.lBack) + '\t' + estimateText(s.cBack) + '\t' +
+                    (s.unresolved ? std::string("unresolved") : percent(relativeError(s)) + " %"));
+  }
+  return lines;
+}
+
+std::vector<std::pair<std::string, std::string>> contrastPrecisionTables(const RangeResult& result) {
+  const std::vector<std::string> header = {"C_back_precision[1]", "C_back_precision_reached[1]", "stopped_by",
+                                           "traced_photons", "rounds"};
+  const std::vector<std::string> row = {number(result.limits.precision), number(result.precisionReached),
+                                        result.sensors.empty() ? std::string("photon limit") : result.stoppedBy,
+                                        numtext::formatI(result.photons),
+                                        numtext::formatI(static_cast<long long>(result.rounds.size()))};
+  std::vector<std::string> sensorHeader = {"sensor", "r[od]", "r[m]", "photons"};
+  addColumns(sensorHeader, "L_target", "W/m^2/nm/sr");
+  addColumns(sensorHeader, "L_back", "W/m^2/nm/sr");
+  addColumns(sensorHeader, "C_back_signed", "1");
+  addColumns(sensorHeader, "C_back", "1");
+  sensorHeader.emplace_back("C_back_relative_error[1]");
+  sensorHeader.emplace_back("unresolved[1]");
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 0; i < result.sensors.size(); ++i) {
+    const RangeSensor& s = result.sensors[i];
+    std::vector<std::string> line = {numtext::formatI(static_cast<long long>(i)), number(s.r),
+                                     number(s.r / result.control.c), numtext::formatI(s.photons)};
+    addEstimate(line, s.lTarget);
+    addEstimate(line, s.lBack);
+    addEstimate(line, s.contrast);
+    addEstimate(line, s.cBack);
+    line.push_back(number(relativeError(s)));
+    line.push_back(s.unresolved ? "1.0" : "0.0");
+    rows.push_back(std::move(line));
+  }
+  return {{"contrast_precision.tsv", tableText(header, {row})}, {"contrast_sensors.tsv", tableText(sensorHeader, rows)}};
+}
+
 }  // namespace orvel

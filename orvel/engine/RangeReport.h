@@ -38,6 +38,18 @@ std::vector<std::string> rangeRow(const RangeResult& result);
 std::vector<std::string> rangeSensorRowHeader();
 std::vector<std::vector<std::string>> rangeSensorRows(const RangeResult& result, std::size_t first = 0);
 
+// What `orvel run --precision` says of contrastsToPrecision's result: whether every
+// sensor reached the precision (or what stopped it first), the sensors whose C_back
+// cannot be told from 0, the photons, and a table of the sensors with their photons and
+// relative errors.
+std::vector<std::string> contrastPrecisionLines(const RangeResult& result);
+
+// Its folder's tables: contrast_precision.tsv (one row: the relative standard error of
+// C_back asked and the largest reached, what ended the rounds, the photons, the rounds)
+// and contrast_sensors.tsv (per sensor: photons, L_target, L_back, C_back_signed and
+// C_back with standard errors, C_back's relative standard error, 1 when unresolved).
+std::vector<std::pair<std::string, std::string>> contrastPrecisionTables(const RangeResult& result);
+
 // The folder's tables: (file name, text), every line ended by '\n'.
 std::vector<std::pair<std::string, std::string>> rangeTables(const RangeResult& result);
 

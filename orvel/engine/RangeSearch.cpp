@@ -82,10 +82,14 @@ void RangeSearch::initialize() {
 
 double RangeSearch::elapsed() const { return static_cast<double>(nowMilliseconds() - startMilliseconds_) / 1000.0; }
 
+double RangeSearch::distanceOf(int place) const {
+  return fixedDistances_.empty() ? place * kGridStep : fixedDistances_[static_cast<std::size_t>(place)];
+}
+
 bool RangeSearch::inWater(int place) const {
   const VisibilityScene& scene = *scene_;
   const double cp = scene.getEngineAttenuation();
-  const double distance = (control_.isDisk ? 0.0 : control_.targetRadius * cp) + place * kGridStep * cp / control_.c;
+  const double distance = (control_.isDisk ? 0.0 : control_.targetRadius * cp) + distanceOf(place) * cp / control_.c;
   const Vec3& d = scene.getViewDirection();
   for (const Vec3& center : {scene.getTargetCenter(), scene.getBackGroundCenter()}) {
     const Vec3 at{center[0] - distance * d[0], center[1] - distance * d[1], center[2] - distance * d[2]};
@@ -101,14 +105,14 @@ RangeSearch::Pair& RangeSearch::pairAt(int place) {
   const VisibilityScene& scene = *scene_;
   const Control& k = scene.getControl();
   const double cp = scene.getEngineAttenuation();
-  const double distance = (k.isDisk ? 0.0 : k.targetRadius * cp) + place * kGridStep * cp / k.c;
+  const double distance = (k.isDisk ? 0.0 : k.targetRadius * cp) + distanceOf(place) * cp / k.c;
   const Vec3& d = scene.getViewDirection();
   const double radius = k.radSensorRadius * 0.001 * cp;
   const double fov = k.sensorFOV * kPi / 180.0;
   const IncidentRadiance& light = scene.getIncidentRadiance();
   slot = std::make_unique<Pair>();
   slot->place = place;
-  slot->r = place * kGridStep;
+  slot->r = distanceOf(place);
   const std::array<Vec3, 2> centers = {scene.getTargetCenter(), scene.getBackGroundCenter()};
   for (int pass = 0; pass < 2; ++pass) {
     for (int a = 0; a < 2; ++a) {
@@ -155,7 +159,7 @@ void RangeSearch::trace(const std::vector<std::pair<int, int>>& chunksToAdd) {
 
   const auto work = [&](std::int64_t index, const RunSinks& sinks) {
     const Item& item = items[static_cast<std::size_t>(index)];
-    const std::uint64_t sensorKey = kRangeSensorTag + static_cast<std::uint64_t>(item.pair->place);
+    const std::uint64_t sensorKey = sensorTag_ + static_cast<std::uint64_t>(item.pair->place);
     const int split = VisibilityRun::splitCountAt(k, item.pair->r);
     ChunkResult result;
     for (int a = 0; a < 2; ++a) {
@@ -275,6 +279,7 @@ void RangeSearch::finish(const std::string& stoppedBy) {
     if (!pair) continue;
     RangeSensor s = summary(*pair);
     s.fitted = std::find(fittedPlaces_.begin(), fittedPlaces_.end(), s.place) != fittedPlaces_.end();
+    s.unresolved = std::find(unresolvedPlaces_.begin(), unresolvedPlaces_.end(), s.place) != unresolvedPlaces_.end();
     result_.sensors.push_back(s);
   }
 }
@@ -623,6 +628,108 @@ const RangeResult& RangeSearch::run() {
   }
   if (!fit.found) return fail("the contrast could not be fitted about its crossing");
   return conclude("rounds");
+}
+
+const RangeResult& RangeSearch::contrastsToPrecision(const std::vector<double>& distances) {
+  if (!scene_) initialize();
+  fixedDistances_ = distances;
+  sensorTag_ = kRunSensorTag;
+  pairs_.clear();
+  fittedPlaces_.clear();
+  unresolvedPlaces_.clear();
+  photons_ = 0;
+  tracedSeconds_ = 0.0;
+  const Control& k = scene_->getControl();
+  result_ = {};
+  result_.control = control_;
+  result_.seed = seed_;
+  result_.threshold = k.contrastThreshold;
+  result_.limits = limits_;
+  result_.opticalDepth = result_.metres = {kNaN, kNaN};
+  result_.precisionReached = kNaN;
+  const int passes = int{k.isDiffuseMode} + int{k.isCollimatedMode};
+  const std::int64_t photonsPerChunk = 2LL * passes * kPhotonsPerChunk;
+  const auto count = static_cast<int>(distances.size());
+  const double wanted = limits_.precision;
+
+  std::vector<std::pair<int, int>> plan;
+  for (int i = 0; i < count; ++i) plan.emplace_back(i, static_cast<int>(minimumChunks(wanted)));
+  for (int round = 1;; ++round) {
+    std::int64_t chunks = 0;
+    for (const auto& [place, n] : plan) chunks += n;
+    if (round > 1) {
+      // Before a round that would pass a limit (by the rate so far for the time).
+      const std::int64_t more = chunks * photonsPerChunk;
+      std::string limit;
+      if (limits_.maxPhotons > 0 && photons_ + more > limits_.maxPhotons) limit = "photon limit";
+      if (limits_.timeLimit > 0.0 && photons_ > 0 &&
+          tracedSeconds_ * (1.0 + static_cast<double>(more) / static_cast<double>(photons_)) > limits_.timeLimit)
+        limit = "time limit";
+      if (!limit.empty()) {
+        finish(limit);
+        return result_;
+      }
+    } else if (limits_.maxPhotons > 0 && chunks * photonsPerChunk > limits_.maxPhotons) {
+      finish("photon limit");  // not even the first round
+      return result_;
+    }
+    trace(plan);
+
+    // Each sensor's relative error; the worst against the precision.
+    double worst = 0.0, worstAt = kNaN;
+    bool unknown = false;  // a sensor's error not yet known
+    int measured = 0;
+    std::vector<std::pair<int, int>> next;
+    for (int place = 0; place < count; ++place) {
+      if (std::find(unresolvedPlaces_.begin(), unresolvedPlaces_.end(), place) != unresolvedPlaces_.end()) continue;
+      const RangeSensor s = summary(*pairs_[static_cast<std::size_t>(place)]);
+      const double c = std::fabs(s.contrast.value);
+      if (!std::isfinite(s.contrast.error)) {
+        next.emplace_back(place, static_cast<int>(s.chunks));  // an error not yet known: twice the chunks
+        unknown = true;
+        continue;
+      }
+      if (round >= 2 && c < 2.0 * s.contrast.error) {
+        unresolvedPlaces_.push_back(place);
+        continue;
+      }
+      const double e = s.contrast.error / c;
+      ++measured;
+      if (e > worst) {
+        worst = e;
+        worstAt = s.r;
+      }
+      if (e > wanted) {
+        const double need = static_cast<double>(s.chunks) * ((e / wanted) * (e / wanted) - 1.0) * 1.1;
+        next.emplace_back(place, static_cast<int>(std::clamp<double>(std::ceil(need), 1.0, static_cast<double>(s.chunks))));
+      }
+    }
+    if (unknown || measured == 0) worst = kNaN;
+    result_.precisionReached = worst;
+    result_.rounds.push_back({round, photons_, kNaN, kNaN, tracedSeconds_});
+    const auto percent = [](double fraction) {
+      return numtext::formatS(static_cast<float>(std::round(fraction * 1e4) / 1e2));
+    };
+    context_.note("round " + std::to_string(round) + ": largest relative error of C_back " +
+                  (std::isfinite(worst) ? percent(worst) + " %" + (std::isfinite(worstAt) ? " at " + numtext::formatS(worstAt) + " od" : "")
+                                        : std::string("not yet known")) +
+                  " (target " + percent(wanted) + " %), " + std::to_string(photons_) + " photons");
+    if (round >= 2 && next.empty()) {
+      finish("precision");
+      return result_;
+    }
+    if (round >= kMaxRounds) {
+      finish("rounds");
+      return result_;
+    }
+    if (round == 1 && next.empty()) {
+      // A second round confirms errors estimated from the first round's chunks alone.
+      for (int place = 0; place < count; ++place)
+        if (std::find(unresolvedPlaces_.begin(), unresolvedPlaces_.end(), place) == unresolvedPlaces_.end())
+          next.emplace_back(place, std::max<int>(1, static_cast<int>(minimumChunks(wanted)) / 4));
+    }
+    plan = std::move(next);
+  }
 }
 
 }  // namespace orvel

@@ -68,6 +68,7 @@ struct RangeSensor {
   Estimate contrast;         // signed C = (L_t - L_b) / (L_t + L_b)
   Estimate cBack;            // C_back = |C|
   bool fitted = false;       // among the sensors of the final fit
+  bool unresolved = false;   // contrastsToPrecision: C within two standard errors of 0
 };
 
 struct RangeRound {
@@ -88,7 +89,10 @@ struct RangeResult {
   double threshold = 0.0;
   RangeLimits limits;
   double precisionReached = 0.0;  // error / range
-  std::string stoppedBy;  // "precision", "time limit", "photon limit", "rounds" or "" when not determined
+  // "precision", "time limit", "photon limit", "rounds" or "" when not determined
+  // (contrastsToPrecision: what ended its rounds; precisionReached is then the largest
+  // relative standard error of C_back over the sensors that are not unresolved)
+  std::string stoppedBy;
   std::int64_t photons = 0;       // traced in all, both arrays and passes
   double seconds = 0.0;
   CrossingFit fit;
@@ -104,6 +108,7 @@ class RangeSearch {
   static constexpr int kFewestChunks = 8;
   static constexpr double kFarthest = 100.0;         // od searched at most
   static constexpr std::uint64_t kRangeSensorTag = 0x72616e6765000000ULL;
+  static constexpr std::uint64_t kRunSensorTag = 0x7072656369000000ULL;
 
   RangeSearch(const Control& control, std::uint64_t seed, RangeLimits limits, RunContext context = {});
   ~RangeSearch();
@@ -116,6 +121,19 @@ class RangeSearch {
   // The search; RunStopped when the host asks it to stop.
   const RangeResult& run();
   const RangeResult& result() const { return result_; }
+
+  // C_back at the sensor pairs at `distances` (od), each to a relative standard error of
+  // at most `precision`, or until a limit: `orvel run --precision`. The same rounds and
+  // streams as the search (the pairs keyed by their index under kRunSensorTag): a first
+  // round of minimumChunks(precision) chunks at every sensor, then rounds that give each
+  // sensor whose relative error e is above the precision about the chunks its error asks
+  // for, n ((e / P)^2 - 1) x 1.1, at most doubling its chunks, so that the photons go
+  // to the sensors whose error is furthest from P. It ends, after at least two rounds,
+  // when every sensor is at or below the precision, or before a round that would pass a
+  // limit. A sensor whose C is within two standard errors of 0 after the second round
+  // is unresolved: no number of photons gives it a relative error, so it gets no more.
+  // No range is fitted.
+  const RangeResult& contrastsToPrecision(const std::vector<double>& distances);
 
   // The chunks every sensor of the window about the crossing gets first, and a quarter of
   // the first round: kMinChunks for a precision of 1 % or finer, fewer (as 1 / P^2, at
@@ -132,6 +150,7 @@ class RangeSearch {
   Pair& pairAt(int place);
   RangeSensor summary(const Pair& pair) const;
   bool inWater(int place) const;
+  double distanceOf(int place) const;  // [od]
   double elapsed() const;
   void finish(const std::string& stoppedBy);
 
@@ -145,6 +164,9 @@ class RangeSearch {
   double tracedSeconds_ = 0.0;  // elapsed by the chunks' own clocks
   std::int64_t photons_ = 0;
   std::vector<int> fittedPlaces_;  // the places of the last fit's sensors
+  std::vector<int> unresolvedPlaces_;
+  std::vector<double> fixedDistances_;  // contrastsToPrecision: place i is at fixedDistances_[i]
+  std::uint64_t sensorTag_ = kRangeSensorTag;
   RangeResult result_;
 };
 

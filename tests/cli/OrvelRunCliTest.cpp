@@ -272,4 +272,64 @@ TEST(OrvelRun, SphereTargetAndTheUsersPhaseFunctionFileRun) {
   }
 }
 
+// orvel run --precision: C_back at every sensor to the relative standard error asked,
+// the same bytes on 1 and 2 threads and from the folder's run.json; a limit that stops it
+// first is said, and a sensor whose contrast cannot be told from 0 gets no more photons
+// instead of holding the run forever.
+TEST(OrvelRunCli, PrecisionRunsInRoundsUntilEverySensorHasItOrALimitStopsIt) {
+  TempDir dir;
+  const std::vector<std::string> args = {"run", "--precision", "0.05", "--set", "NSensor=4", "--seed", "2"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const auto one = testsupport::runProgram(ORVEL_PROGRAM, with({"--threads", "1", "--out", (dir.path() / "one").string()}));
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out.rfind("C_back to a relative standard error of 5.0 %: reached at every sensor (largest ", 0), 0u)
+      << one.out;
+  EXPECT_NE(one.out.find("r[od]\tphotons\tL_target(r)\tL_back(r)\tC_back(r)\trelative_error\n"), std::string::npos);
+  EXPECT_NE(one.err.find("round 1: largest relative error of C_back "), std::string::npos) << one.err;
+  EXPECT_NE(one.err.find("(target 5.0 %)"), std::string::npos) << one.err;
+  std::istringstream table(readWholeFile(dir.path() / "one" / "contrast_sensors.tsv"));
+  std::string line;
+  std::getline(table, line);
+  int sensors = 0;
+  for (; std::getline(table, line); ++sensors) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 14u) << line;
+    EXPECT_LE(std::stod(cells[12]), 0.05) << "relative error of C_back: " << line;
+  }
+  EXPECT_EQ(sensors, 4);
+
+  const auto two = testsupport::runProgram(ORVEL_PROGRAM, with({"--threads", "2"}));
+  EXPECT_EQ(two.out, one.out);
+  const auto again = testsupport::runProgram(ORVEL_PROGRAM, {"run", "--from-run", (dir.path() / "one" / "run.json").string(),
+                                                "--out", (dir.path() / "again").string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, one.out);
+
+  const auto limited = testsupport::runProgram(ORVEL_PROGRAM, {"run", "--precision", "0.005", "--max-photons", "200000", "--set",
+                                                  "NSensor=4", "--seed", "2", "--quiet"});
+  ASSERT_EQ(limited.status, 0) << limited.err;
+  EXPECT_NE(limited.out.find(": not reached (largest "), std::string::npos) << limited.out;
+  EXPECT_NE(limited.out.find("the photon limit stopped the run first"), std::string::npos) << limited.out;
+
+  // 16 od lies far beyond the range: C_back there is within its noise of 0.
+  const auto far = testsupport::runProgram(ORVEL_PROGRAM, {"run", "--precision", "0.05", "--set", "radSensorSpacing=8", "--set",
+                                              "NSensor=3", "--seed", "2", "--quiet"});
+  ASSERT_EQ(far.status, 0) << far.err;
+  EXPECT_NE(far.out.find("reached at every other sensor"), std::string::npos) << far.out;
+  EXPECT_NE(far.out.find("C_back cannot be told from 0 at 1 sensor (16.0 od)"), std::string::npos) << far.out;
+
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"run", "--time-limit", "3"}, {"run", "--precision", "0.01", "--save", "report.txt"},
+        {"run", "--precision", "1.5"}}) {
+    const auto result = testsupport::runProgram(ORVEL_PROGRAM, refused);
+    EXPECT_NE(result.status, 0) << refused[1];
+  }
+}
+
 }  // namespace

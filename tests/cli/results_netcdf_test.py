@@ -174,6 +174,14 @@ with tempfile.TemporaryDirectory() as work:
         check(ds["C_back_signed"].dims == ("sensor",), f"orvel range: C_back_signed over {ds['C_back_signed'].dims}")
         check(ds["visibility_range_od"].dims == (), "orvel range: the range is one value of the search")
 
+    # orvel run --precision: its sensors over "sensor", what ended its rounds scalars.
+    run(ORVEL, ["run", "--precision", "0.1", "--set", "NSensor=3", "--out", "precise"] + small, work)
+    folder = os.path.join(work, "precise")
+    compare(folder, "contrast_precision.tsv", [])
+    compare(folder, "contrast_sensors.tsv", ["sensor"])
+    with xarray.open_dataset(os.path.join(folder, "results.nc")) as ds:
+        check(ds["C_back_relative_error"].dims == ("sensor",), "orvel run --precision: a relative error per sensor")
+
     # orvel range --vary: the range over the varied settings, every point's sensors over
     # "sensor" with their point.
     run(ORVEL, ["range", "--set", "contrastThreshold=0.1", "--precision", "0.1", "--vary", "w0=0.8,0.9",

@@ -137,5 +137,34 @@ TEST(RangeSearch, AnOrdinaryRunWhoseSensorsEndBeforeTheCrossingGivesNoRange) {
   }
 }
 
+// orvel run --precision: C_back at fixed sensors to 3 %, over 30 seeds: every sensor
+// reaches it, and the spread of each sensor's C_back over the median stated error lies
+// within 0.75 to 1.33 (stopping when the error looks small enough must not make the
+// stated errors too small).
+TEST(RangeSearch, ContrastsToAPrecisionHaveHonestErrors) {
+  constexpr int kSeeds = 30;
+  const std::vector<double> distances = {1.0, 3.0};
+  RangeLimits limits;
+  limits.precision = 0.03;
+  std::vector<std::vector<Estimate>> contrasts(distances.size());
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    RangeSearch search(Control{}, static_cast<std::uint64_t>(seed), limits);
+    const RangeResult& result = search.contrastsToPrecision(distances);
+    EXPECT_EQ(result.stoppedBy, "precision") << seed;
+    ASSERT_EQ(result.sensors.size(), distances.size());
+    EXPECT_LE(result.precisionReached, limits.precision) << seed;
+    for (std::size_t i = 0; i < distances.size(); ++i) contrasts[i].push_back(result.sensors[i].cBack);
+  }
+  for (std::size_t i = 0; i < distances.size(); ++i) {
+    const SpreadOverSeeds s(contrasts[i]);
+    std::vector<double> errors;
+    for (const Estimate& e : contrasts[i]) errors.push_back(e.error);
+    std::nth_element(errors.begin(), errors.begin() + kSeeds / 2, errors.end());
+    const double ratio = s.spread / errors[kSeeds / 2];
+    EXPECT_GT(ratio, 0.75) << distances[i] << " od: C_back " << s.mean << ", spread " << s.spread;
+    EXPECT_LT(ratio, 1.33) << distances[i] << " od: C_back " << s.mean << ", spread " << s.spread;
+  }
+}
+
 }  // namespace
 }  // namespace orvel
