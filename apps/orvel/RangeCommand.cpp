@@ -37,6 +37,7 @@
 #include "common/RunRecord.h"
 #include "orvel/CommandRunContext.h"
 #include "orvel/Commands.h"
+#include "orvel/PrecisionOptions.h"
 #include "orvel/SettingsOptions.h"
 #include "orvel/SweepGrid.h"
 #include "orvel/engine/RangeReport.h"
@@ -61,37 +62,6 @@ struct RangeOptions {
   std::vector<std::string> vary;
   bool quiet = false;
 };
-
-// A limit given, or recorded among the options of --from-run's run.json, or the default.
-std::optional<std::string> recordedOption(const orvelcli::StartingSettings& start, const char* name) {
-  const cli::JsonValue* options = start.recorded.find("options");
-  const cli::JsonValue* value = options != nullptr ? options->find(name) : nullptr;
-  if (value == nullptr || value->kind != cli::JsonValue::Kind::Number) return std::nullopt;
-  return value->text;
-}
-
-RangeLimits limitsFrom(const RangeOptions& options, const orvelcli::StartingSettings& start) {
-  RangeLimits limits;
-  const auto number = [&](const std::optional<double>& given, const char* name, double fallback) {
-    if (given) return *given;
-    if (const auto text = recordedOption(start, name)) return std::stod(*text);
-    return fallback;
-  };
-  limits.precision = number(options.precision, "precision", limits.precision);
-  limits.timeLimit = number(options.timeLimit, "timeLimit", 0.0);
-  if (!(limits.precision > 0.0 && limits.precision < 1.0))
-    throw cli::CommandFailure("--precision: the relative standard error wanted must lie between 0 and 1, such as 0.01");
-  if (!(limits.timeLimit >= 0.0) || !std::isfinite(limits.timeLimit))
-    throw cli::CommandFailure("--time-limit: seconds, 0 or more (0: none)");
-  std::optional<std::string> photons = options.maxPhotons ? options.maxPhotons : recordedOption(start, "maxPhotons");
-  if (photons) {
-    const numtext::WholeNumber whole = numtext::parseWholeNumber(*photons);
-    if (whole.status != numtext::WholeNumber::kWhole || whole.value < 0)
-      throw cli::CommandFailure("--max-photons \"" + *photons + "\": a whole number of photons, 0 or more (0: none)");
-    limits.maxPhotons = whole.value;
-  }
-  return limits;
-}
 
 // The range of a search in run.json: "visibility_range": {contrastThreshold, determined,
 // od, od_se, m, m_se, precision_reached, stopped_by} or {..., determined: false, reason}.
@@ -243,7 +213,7 @@ void perform(const RangeOptions& options) {
   const int threads = cli::threadCount(options.threads, "orvel");
   const orvelcli::StartingSettings start = orvelcli::settingsFrom(options.settings);
   const Control& control = start.control;
-  const RangeLimits limits = limitsFrom(options, start);
+  const RangeLimits limits = orvelcli::precisionLimits(options.precision, options.timeLimit, options.maxPhotons, start, 0.01);
   const std::optional<std::uint64_t> givenSeed =
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
   const std::vector<std::string> vary = orvelcli::sweepVaryTexts(options.vary, options.settings.fromRun, start.recorded);
@@ -293,7 +263,7 @@ void addRangeCommand(CLI::App& app) {
       "range", "measure the visibility range where it lies: sensors placed about the crossing, to a stated precision");
   orvelcli::addSettingsOptions(*sub, options->settings);
   sub->add_option("--precision", options->precision,
-                  "relative standard error of the range wanted (default 0.01)");
+                  "relative standard error of the range wanted, 0.001 to 0.5 (default 0.01)");
   sub->add_option("--time-limit", options->timeLimit,
                   "stop before a round that would pass SECONDS of tracing (default: none)");
   sub->add_option("--max-photons", options->maxPhotons,

@@ -33,6 +33,7 @@
 #include "orvel/CommandRunContext.h"
 #include "orvel/Commands.h"
 #include "orvel/RunFolder.h"
+#include "orvel/PrecisionOptions.h"
 #include "orvel/SavedReport.h"
 #include "orvel/SettingsOptions.h"
 #include "orvel/engine/BatchFile.h"
@@ -66,40 +67,13 @@ struct RunOptions {
   std::optional<std::string> maxPhotons;
 };
 
-// The limits of --precision, --time-limit and --max-photons.
-RangeLimits precisionLimits(const RunOptions& options, const orvelcli::StartingSettings& start) {
-  // Given, or recorded among the options of --from-run's run.json.
-  const auto recorded = [&start](const char* name) -> std::optional<std::string> {
-    const cli::JsonValue* given = start.recorded.find("options");
-    const cli::JsonValue* value = given != nullptr ? given->find(name) : nullptr;
-    if (value == nullptr || value->kind != cli::JsonValue::Kind::Number) return std::nullopt;
-    return value->text;
-  };
-  RangeLimits limits;
-  limits.precision = options.precision ? *options.precision : std::stod(recorded("precision").value_or("0"));
-  limits.timeLimit = options.timeLimit ? *options.timeLimit : std::stod(recorded("timeLimit").value_or("0"));
-  const std::optional<std::string> maxPhotons = options.maxPhotons ? options.maxPhotons : recorded("maxPhotons");
-  if (!(limits.precision > 0.0 && limits.precision < 1.0))
-    throw cli::CommandFailure("--precision: the relative standard error wanted must lie between 0 and 1, such as 0.01");
-  if (!(limits.timeLimit >= 0.0) || !std::isfinite(limits.timeLimit))
-    throw cli::CommandFailure("--time-limit: seconds, 0 or more (0: none)");
-  if (maxPhotons) {
-    const numtext::WholeNumber whole = numtext::parseWholeNumber(*maxPhotons);
-    if (whole.status != numtext::WholeNumber::kWhole || whole.value < 0)
-      throw cli::CommandFailure("--max-photons \"" + *maxPhotons +
-                                "\": a whole number of photons, 0 or more (0: none)");
-    limits.maxPhotons = whole.value;
-  }
-  return limits;
-}
-
 // `orvel run --precision P`: C_back at the run's sensors, each to a relative standard
 // error of P or until a limit, in rounds (RangeSearch::contrastsToPrecision); the
 // target-viewing and background radiance pair alone is traced.
 void performToPrecision(const RunOptions& options, const orvelcli::StartingSettings& start, int threads,
                         std::optional<std::uint64_t> givenSeed) {
   const Control& control = start.control;
-  const RangeLimits limits = precisionLimits(options, start);
+  const RangeLimits limits = orvelcli::precisionLimits(options.precision, options.timeLimit, options.maxPhotons, start, 0.01);
   const std::vector<std::string> names = {"contrast_precision.tsv", "contrast_sensors.tsv",
                                           std::string(cli::kResultsNetcdfName), "run.json"};
   cli::checkResultFiles(options.outFolder, names);
@@ -181,11 +155,8 @@ void perform(const RunOptions& options) {
       options.seed ? std::optional<std::uint64_t>(cli::parseSeed(*options.seed)) : start.recordedSeed;
   // --precision, or a record of a run with it (whose options hold its precision).
   const cli::JsonValue* recordedCommand = start.recorded.find("command");
-  const cli::JsonValue* recordedOptions =
-      recordedCommand != nullptr && recordedCommand->text == "run" ? start.recorded.find("options") : nullptr;
-  const bool toPrecision =
-      options.precision || (recordedOptions != nullptr && recordedOptions->find("precision") != nullptr &&
-                            recordedOptions->find("precision")->kind == cli::JsonValue::Kind::Number);
+  const bool toPrecision = options.precision || (recordedCommand != nullptr && recordedCommand->text == "run" &&
+                                                 orvelcli::recordedNumberOption(start, "precision"));
   if (toPrecision && !options.noRun) return performToPrecision(options, start, threads, givenSeed);
   checkOutputs(options);
 
@@ -264,7 +235,7 @@ void addRunCommand(CLI::App& app) {
   CLI::Option* precision =
       sub->add_option("--precision", options->precision,
                       "trace the target-viewing and background sensors in rounds until C_back at every sensor has a "
-                      "relative standard error of at most P, such as 0.01 (photons go to the sensors whose error is "
+                      "relative standard error of at most P, 0.001 to 0.5, such as 0.01 (photons go to the sensors whose error is "
                       "furthest from P); prints their table and the precision reached")
           ->excludes(sub->get_option("--save"))
           ->excludes(writeSettings);

@@ -103,8 +103,9 @@ TEST(OrvelRangeCli, ALimitThatStopsTheSearchFirstIsSaid) {
       << stopped.out;
 }
 
-TEST(OrvelRangeCli, RefusesAPrecisionOutsideZeroToOne) {
-  for (const char* precision : {"0", "1.5", "-0.01"}) {
+TEST(OrvelRangeCli, RefusesAPrecisionOutsideItsRange) {
+  // 1e-9 would trace for ever: 0.1 % is the finest asked.
+  for (const char* precision : {"0", "1.5", "-0.01", "0.6", "1e-9", "nan"}) {
     const auto refused = runProgram(ORVEL_PROGRAM, {"range", "--seed", "1", "--precision", precision});
     EXPECT_NE(refused.status, 0) << precision;
     EXPECT_NE(refused.err.find("--precision"), std::string::npos) << precision << ": " << refused.err;
