@@ -11,7 +11,11 @@
 # window's is also split, as window-run measures it, into its start-up (Qt, the windows)
 # and the run itself. Prints, per case, the medians and their ratios, and whether every
 # table (*.tsv, and batchResult.txt of a sweep) of the window run is byte for byte the
-# command line's.
+# command line's. Then the start-up alone, with no run: each window program's main window
+# shown (`window-run idle`), an empty Qt main window in the same process image (the
+# start-up any Qt window program pays: loading Qt, its platform plugin and fonts), and
+# each command line's `--version` (loading the programs); the difference between a
+# window and the empty one is what the window itself costs to build and show.
 #
 # Usage: bench/window_cpu.sh [BUILD_DIR] [REPEATS] [SEED]
 #   BUILD_DIR  a build folder with window-run, orvel and pallix in bin/ (default build)
@@ -76,4 +80,22 @@ for case in orvel pallix-a pallix-sweep; do
   cli=$(median < cli.cpu)
   awk -v name="$case" -v w="$window" -v s="$startup" -v r="$run" -v c="$cli" -v same="$same ($count files)" \
     'BEGIN { printf "%-28s %8.2fs %8.2fs %8.2fs %8.2fs %9.3f %9.3f  %s\n", name, w, s, r, c, w / c, r / c, same }'
+done
+
+echo
+printf '%-28s %9s\n' "start-up, no run (${repeats}x)" "CPU (whole process)"
+startup_of() {
+  : > startup.cpu
+  for ((i = 0; i < repeats; ++i)); do
+    case $1 in
+      window) cpu "$bin/window-run" idle "$2" >> startup.cpu ;;
+      cli) cpu "$bin/$2" --version >> startup.cpu ;;
+    esac
+  done
+  median < startup.cpu
+}
+for what in "window qt:empty Qt window" "window orvel:OrvelWin window" "window pallix:PallixWin32 window" \
+            "cli orvel:orvel --version" "cli pallix:pallix --version"; do
+  read -r kind name <<< "${what%%:*}"
+  awk -v label="${what#*:}" -v c="$(startup_of "$kind" "$name")" 'BEGIN { printf "%-28s %8.3fs\n", label, c }'
 done

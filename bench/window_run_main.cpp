@@ -6,14 +6,20 @@
 //   window-run orvel SEED FOLDER           OrvelWin "Run  MC" at the initial settings
 //   window-run pallix-a SEED K FOLDER      PallixWin32 RUN of the a channel with k = K
 //   window-run pallix-sweep SEED K FOLDER  PallixWin32 w0 sweep of the a channel
+//   window-run idle orvel|pallix|qt        no run: OrvelWin's or PallixWin32's main window
+//                                          shown (its start-up alone), or an empty Qt main
+//                                          window (the start-up every Qt program pays)
 // Runs trace on 2 threads, as `orvel run --threads 2` and `pallix ... --threads 2`. At the
 // end it writes on standard error the process's CPU time (user and system, every thread)
 // before the run started and during the run:
 //   window-run: CPU start-up 0.152 s, run 0.703 s
+// (idle: the CPU time until the window has been shown, "window-run: CPU start-up 0.120 s").
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -22,6 +28,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -91,7 +98,8 @@ std::uint64_t seedOf(const std::string& text) {
 }
 
 int usage() {
-  std::cerr << "usage: window-run orvel SEED FOLDER | window-run pallix-a|pallix-sweep SEED K FOLDER\n";
+  std::cerr << "usage: window-run orvel SEED FOLDER | window-run pallix-a|pallix-sweep SEED K FOLDER | "
+               "window-run idle orvel|pallix|qt\n";
   return 2;
 }
 
@@ -147,6 +155,34 @@ int runPallix(bool sweep, std::uint64_t seed, const QString& k, const QString& f
   return status != 0 || !prompts.said.isEmpty() ? 1 : 0;
 }
 
+// The main window shown and its first events handled, then the end: the start-up's CPU.
+int idle(const std::string& which) {
+  std::ostringstream console;
+  std::unique_ptr<QWidget> window;
+  OrvelAnswers orvelPrompts{QString()};
+  PallixAnswers pallixPrompts{QString()};
+  if (which == "orvel") {
+    auto orvel = std::make_unique<orvelui::Orvel>(orvelPrompts);
+    orvel->setConsole(console, console);
+    window = std::move(orvel);
+  } else if (which == "pallix") {
+    auto pallix = std::make_unique<pallixui::PallixWin32>(pallixPrompts);
+    pallix->setConsole(console, console);
+    window = std::move(pallix);
+  } else if (which == "qt") {
+    auto plain = std::make_unique<QMainWindow>();
+    plain->setCentralWidget(new QLabel(QStringLiteral("Pallix  Monte  Carlo  simulation")));
+    window = std::move(plain);
+  } else {
+    return usage();
+  }
+  window->show();
+  QTimer::singleShot(0, window.get(), [] { QCoreApplication::exit(0); });
+  const int status = QApplication::exec();
+  std::fprintf(stderr, "window-run: CPU start-up %.3f s\n", processCpuSeconds());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +190,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
     const std::string program = argc > 1 ? argv[1] : "";
+    if (program == "idle" && argc == 3) return idle(argv[2]);
     if (program == "orvel" && argc == 4) return runOrvel(seedOf(argv[2]), QString::fromLocal8Bit(argv[3]));
     if ((program == "pallix-a" || program == "pallix-sweep") && argc == 5)
       return runPallix(program == "pallix-sweep", seedOf(argv[2]), QString::fromLocal8Bit(argv[3]),
