@@ -1,7 +1,8 @@
 // OrvelWin: the visibility simulator's window program.
 //
 // Takes no arguments (any given are ignored). A failure while starting writes the
-// reason to standard error and ends with status 1; the program otherwise ends when the
+// reason to standard error and ends with status 1 (also when there is no display to
+// show the windows on); the program otherwise ends when the
 // user confirms the exit, with status 0.
 //
 // For unattended checks of an installation: when the environment variable
@@ -14,11 +15,17 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "orvel/ui/DialogPrompts.h"
 #include "orvel/ui/Orvel.h"
+#include "shared/ui/DisplayCheck.h"
 
 int main(int argc, char** argv) {
+  if (const std::string reason = sharedui::missingDisplayReason(argc, argv, "OrvelWin", "orvel"); !reason.empty()) {
+    std::cerr << reason << std::endl;
+    return 1;
+  }
   try {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvelWin"));

@@ -1,7 +1,8 @@
 // PallixWin32: the instrument simulator's window program.
 //
 // Takes no arguments (any given are ignored). A failure while starting writes the
-// reason to standard error and ends with status 1; the program otherwise ends when the
+// reason to standard error and ends with status 1 (also when there is no display to
+// show the windows on); the program otherwise ends when the
 // user confirms the exit, with status 0. The files it writes (weighting.txt,
 // batchResult.txt) go to the working directory it is started from.
 //
@@ -16,11 +17,17 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "pallix/ui/DialogPrompts.h"
 #include "pallix/ui/PallixWin32.h"
+#include "shared/ui/DisplayCheck.h"
 
 int main(int argc, char** argv) {
+  if (const std::string reason = sharedui::missingDisplayReason(argc, argv, "PallixWin32", "pallix"); !reason.empty()) {
+    std::cerr << reason << std::endl;
+    return 1;
+  }
   try {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PallixWin32"));

@@ -61,6 +61,13 @@ TEST(Program, StartsWithoutALogoWhereANamedPipeStandsInItsPlace) {
   EXPECT_EQ(logoColours(window), 1) << "the panel's background alone";
 }
 
+// Started where there is no display (a terminal over ssh without -X), it says so and
+// ends with status 1, where Qt aborted with the advice to reinstall.
+TEST(Program, WithoutADisplaySaysSoAndEndsWithStatusOne) {
+  if (!programBuilt()) GTEST_SKIP() << "OrvelWin is not part of this build";
+  uisupport::expectRefusalWithoutDisplay(QStringLiteral(ORVELWIN_PROGRAM), {}, QStringLiteral("orvel"));
+}
+
 TEST(Program, InstallsWithItsDataDesktopEntryAndIcon) {
   if (!programBuilt()) GTEST_SKIP() << "OrvelWin is not part of this build";
   QTemporaryDir prefix;

@@ -66,6 +66,13 @@ TEST(Program, StartsWithoutALogoWhereANamedPipeStandsInItsPlace) {
   EXPECT_EQ(colours(window, QRect(25, window.height() - 341 + 41, 300, 130)), 1) << "no logo";
 }
 
+// Started where there is no display (a terminal over ssh without -X), it says so and
+// ends with status 1, where Qt aborted with the advice to reinstall.
+TEST(Program, WithoutADisplaySaysSoAndEndsWithStatusOne) {
+  if (!programBuilt()) GTEST_SKIP() << "PallixWin32 is not part of this build";
+  uisupport::expectRefusalWithoutDisplay(QStringLiteral(PALLIXWIN32_PROGRAM), {}, QStringLiteral("pallix"));
+}
+
 TEST(Program, InstallsWithItsDataDesktopEntryAndIcon) {
   if (!programBuilt()) GTEST_SKIP() << "PallixWin32 is not part of this build";
   QTemporaryDir prefix;

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,25 @@ inline QImage startAndPicture(const QString& program, const QString& screenshotV
   QDir().mkpath(keptIn);
   image.save(QDir(keptIn).filePath(keptAs));
   return image;
+}
+
+// Starts `program` as from a terminal with no display (no DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM) and `arguments`: a failure unless it ends at once with status 1 and
+// one line on standard error saying there is no display and naming `commandLine`.
+inline void expectRefusalWithoutDisplay(const QString& program, const QStringList& arguments,
+                                        const QString& commandLine) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  ASSERT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+  const QString errors = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "not an abort: " << errors.toStdString();
+  EXPECT_EQ(process.exitCode(), 1) << errors.toStdString();
+  EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral(": no display to show the windows on"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QLatin1Char('`') + commandLine + QLatin1Char('`'))) << errors.toStdString();
 }
 
 // Installs the build's install component `component` under `prefix` (a failure when it
