@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What `orvel range` costs for a precision asked: per precision, the median wall time
 # (hyperfine), the median CPU time (user + system), the median relative standard error
-# reached, and the range over the seeds, as a table.
+# reached, and the range over the seeds (its mean and its extremes), as a table.
 #
 #   bench/orvel_range_bench.sh [BUILD_DIR [SEEDS [PRECISIONS...]]]
 #
@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf 'precision\twall_s\tcpu_s\terror_reached\tstopped_by\trange_od(min..max)\n'
+printf 'precision\twall_s\tcpu_s\terror_reached\tstopped_by\trange_od(mean)\trange_od(min..max)\n'
 for p in "${precisions[@]}"; do
   : >"$work/cpu" ; : >"$work/error" ; : >"$work/range" ; : >"$work/stop"
   for ((s = 1; s <= seeds; s++)); do
@@ -36,7 +36,8 @@ for p in "${precisions[@]}"; do
     --export-json "$work/wall.json" "$orvel range --quiet --seed {seed} --precision $p" >/dev/null 2>&1
   wall=$(python3 -c "import json,statistics; r=json.load(open('$work/wall.json'))['results']; \
 print(round(statistics.median(x['median'] for x in r), 2))")
-  printf '%s\t%s\t%.2f\t%.4f\t%s\t%s..%s\n' "$p" "$wall" "$(median <"$work/cpu")" "$(median <"$work/error")" \
+  printf '%s\t%s\t%.2f\t%.4f\t%s\t%.3f\t%s..%s\n' "$p" "$wall" "$(median <"$work/cpu")" "$(median <"$work/error")" \
     "$(sort "$work/stop" | uniq -c | awk '{ printf "%s%s x%s", (NR > 1 ? "," : ""), $2, $1 }')" \
+    "$(awk '{ s += $1 } END { print s / NR }' "$work/range")" \
     "$(sort -g "$work/range" | head -1)" "$(sort -g "$work/range" | tail -1)"
 done
