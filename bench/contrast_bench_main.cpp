@@ -1,13 +1,14 @@
 // `orvel-contrast-bench`: how precisely the default visibility run knows C_back, and how
 // fast, with the earlier estimator and with each variance-reduction device added in
-// turn: correlated sampling, sunward sampling, splitting where the pair parts.
+// turn: correlated sampling, sunward sampling, splitting where the pair parts, target
+// reflections drawn partly about the sun.
 //
 //   orvel-contrast-bench [--seeds N] [--threads N] [--photons N] [--sunward A] [--split M]
-//                        [--set KEY=VALUE ...]
+//                        [--target-sunward A] [--set KEY=VALUE ...]
 //
 // For each form, N seeds (default 5) of the run (default settings, --set changes them)
-// on the given threads (default all); --sunward and --split give the devices' settings
-// (default: their defaults). Prints one table per form, a row per sensor:
+// on the given threads (default all); --sunward, --split and --target-sunward give the
+// devices' settings (default: their defaults). Prints one table per form, a row per sensor:
 //   r[od]         distance from the target
 //   C_back        mean over the seeds
 //   rel_se        mean reported standard error of C_back over its mean
@@ -41,6 +42,7 @@ namespace {
 struct Device {
   double sunwardShare = orvel::Control{}.sunwardSamplingShare;
   int split = orvel::Control{}.targetSplitCount;
+  double targetSunwardShare = orvel::Control{}.targetSunwardShare;
 };
 
 // One estimator of the bench: a name and the settings that choose it.
@@ -120,7 +122,7 @@ bool parseCount(std::string_view text, int& value, int least = 1) {
 int usage(const std::string& reason) {
   std::cerr << "orvel-contrast-bench: " << reason
             << "\nusage: orvel-contrast-bench [--seeds N] [--threads N] [--photons N] [--sunward A] [--split M] "
-               "[--set KEY=VALUE ...]\n";
+               "[--target-sunward A] [--set KEY=VALUE ...]\n";
   return 2;
 }
 
@@ -151,6 +153,13 @@ int main(int argc, char** argv) {
           !(device.sunwardShare <= 0.5)) {
         return usage("--sunward needs a share in [0, 0.5]");
       }
+    } else if (arg == "--target-sunward") {
+      const auto [end, error] =
+          std::from_chars(value.data(), value.data() + value.size(), device.targetSunwardShare);
+      if (error != std::errc() || end != value.data() + value.size() || !(device.targetSunwardShare >= 0.0) ||
+          !(device.targetSunwardShare <= 0.9)) {
+        return usage("--target-sunward needs a share in [0, 0.9]");
+      }
     } else if (arg == "--set") {
       const std::size_t eq = value.find('=');
       if (eq == std::string_view::npos) return usage("--set needs KEY=VALUE");
@@ -171,24 +180,35 @@ int main(int argc, char** argv) {
          k.isCorrelatedSampling = false;
          k.sunwardSamplingShare = 0.0;
          k.targetSplitCount = 1;
+         k.targetSunwardShare = 0.0;
        }},
       {"correlated sampling (isCorrelatedSampling=true, sunwardSamplingShare=0, targetSplitCount=1)",
        [](orvel::Control& k, const Device&) {
          k.isCorrelatedSampling = true;
          k.sunwardSamplingShare = 0.0;
          k.targetSplitCount = 1;
+         k.targetSunwardShare = 0.0;
        }},
       {"and sunward sampling (sunwardSamplingShare=" + shareText + ", targetSplitCount=1)",
        [](orvel::Control& k, const Device& d) {
          k.isCorrelatedSampling = true;
          k.sunwardSamplingShare = d.sunwardShare;
          k.targetSplitCount = 1;
+         k.targetSunwardShare = 0.0;
        }},
       {"and splitting (sunwardSamplingShare=" + shareText + ", targetSplitCount=" + std::to_string(device.split) + ")",
        [](orvel::Control& k, const Device& d) {
          k.isCorrelatedSampling = true;
          k.sunwardSamplingShare = d.sunwardShare;
          k.targetSplitCount = d.split;
+         k.targetSunwardShare = 0.0;
+       }},
+      {"and target reflections about the sun (targetSunwardShare=" + numtext::formatD(device.targetSunwardShare) + ")",
+       [](orvel::Control& k, const Device& d) {
+         k.isCorrelatedSampling = true;
+         k.sunwardSamplingShare = d.sunwardShare;
+         k.targetSplitCount = d.split;
+         k.targetSunwardShare = d.targetSunwardShare;
        }},
   };
   std::cout << "seeds\t" << seeds << "\nthreads\t" << threads << "\nNphoton\t" << control.Nphoton << "\n\n";

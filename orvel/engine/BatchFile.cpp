@@ -87,6 +87,7 @@ const std::vector<Entry>& entries() {
       {"isSunConeAveraged", &Control::isSunConeAveraged, true},
       {"targetSplitCount", &Control::targetSplitCount, true},
       {"sunwardSamplingShare", &Control::sunwardSamplingShare, true},
+      {"targetSunwardShare", &Control::targetSunwardShare, true},
       {"isCutoffRoulette", &Control::isCutoffRoulette, true},
       {"contrastThreshold", &Control::contrastThreshold, true},
       {"imageDistances", &Control::imageDistances, true},

@@ -174,7 +174,7 @@ void RangeSearch::trace(const std::vector<std::pair<int, int>>& chunksToAdd) {
                              item.chunk * kPhotonsPerChunk, kPhotonsPerChunk, rng, photon, tally,
                              StopPoll(context_.stop),
                              {k.isCorrelatedSampling ? &streams : nullptr, shifted[static_cast<std::size_t>(a)], split,
-                              k.sunwardSamplingShare});
+                              k.sunwardSamplingShare, k.targetSunwardShare});
       (a == 0 ? result.target : result.background) = tally.sums.weight;
       result.photons = tally.sums.totalLaunchedWeightBackMC;
       result.steps += tally.steps;

@@ -65,6 +65,7 @@ const RangeTable& table() {
         real("initialForwardScat", &Control::initialForwardScat, 0, 0.9),
         count("targetSplitCount", &Control::targetSplitCount, 0, 1000),
         real("sunwardSamplingShare", &Control::sunwardSamplingShare, 0, 0.5),
+        real("targetSunwardShare", &Control::targetSunwardShare, 0, 0.9),
         real("contrastThreshold", &Control::contrastThreshold, 0, 1, true, true),
         count("imagePixels", &Control::imagePixels, 1, 1024),
         real("imageFieldOfView", &Control::imageFieldOfView, 0, 170, true),

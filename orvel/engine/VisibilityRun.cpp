@@ -231,7 +231,8 @@ void VisibilityRun::callSensorArray(SensorArrayId array, int passIndex) {
                            std::min<std::int64_t>(kPhotonsPerChunk, nphoton - first), rng, photon, tally,
                            StopPoll(context_.stop),
                            {control_.isCorrelatedSampling ? &streams : nullptr, scene.getShiftedTarget(array),
-                            splitCount(control_, static_cast<int>(s)), control_.sunwardSamplingShare});
+                            splitCount(control_, static_cast<int>(s)), control_.sunwardSamplingShare,
+                            control_.targetSunwardShare});
     tally.scatteringTest = std::move(photon.getScatteringTest());
     return tally;
   };

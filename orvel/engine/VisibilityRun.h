@@ -41,10 +41,12 @@
 // isCorrelatedSampling off each array draws its own streams, one per chunk (and the
 // covariances are 0).
 //
-// Two devices shrink the errors further without changing an expected value (each
+// Three devices shrink the errors further without changing an expected value (each
 // documented where it is done): sunward sampling in the direct-sun pass
-// (sunwardSamplingShare, Photon::scatterSunward) and splitting where a pair parts
-// (targetSplitCount, VisibilityTracer.h, with the count per sensor of splitCount).
+// (sunwardSamplingShare, Photon::scatterSunward), splitting where a pair parts
+// (targetSplitCount, VisibilityTracer.h, with the count per sensor of splitCount) and
+// target reflections drawn partly about the sun in the direct-sun pass
+// (targetSunwardShare, VisibilityTracer.h).
 
 #include <cstdint>
 #include <memory>

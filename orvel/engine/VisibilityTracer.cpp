@@ -77,12 +77,29 @@ void VisibilityTracer::runSingleSensor(const Sensor& sensor, std::int64_t firstP
   });
 }
 
+template <class KernelT>
+void VisibilityTracer::reflectSunward(Photon& photon, const Vec3& normal, const KernelT& kernel, const Vec3& sun,
+                                      double share, Random& rng) {
+  if (rng.uniform() < share) {
+    const phasekernel::Deflection deflection = kernel.draw(rng);
+    const SinCos azimuth = sinCosOfTurn(rng.uniform());
+    photon.setDirection(BasicEquations::rotateDirection(sun, deflection.cosTheta, deflection.sinTheta, azimuth.cos,
+                                                        azimuth.sin, photon.sinks().warning));
+  }
+  const Vec3& u = photon.getDirection();
+  const double lambert = std::max(dot(normal, u), 0.0) / kPi;
+  const double q = (1.0 - share) * lambert + share * kernel.value(std::clamp(dot(sun, u), -1.0, 1.0));
+  photon.updateWeight(q > 0.0 ? lambert / q : 0.0);
+}
+
 template <class TargetT>
 [[gnu::noinline]] bool VisibilityTracer::reflectOnHit(const TargetT& object, const Sensor& sensor,
                                                       Photon& photon, Random& rng, LambertianTest* test,
-                                                      SensorTally& sums, Split<TargetT>& split) const {
+                                                      SensorTally& sums, Split<TargetT>& split,
+                                                      Vec3& normal) const {
   const std::optional<TargetHit> hit = object.isHit(photon, rng, test);
   if (!hit) return false;
+  normal = hit->normal;
   if (!split.isDone) split.begin(photon, object, false);
   targetInteraction(*hit, sensor, photon, sums);
   return true;
@@ -110,6 +127,11 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   const double sunwardShare = pairing.sunwardShare;
   const bool sunward = collimated && sunwardShare > 0.0;
   const Vec3 sunDirection = sensor.getSolarGeometry().solarDirection;
+  const double reflectionShare = pairing.reflectionSunwardShare;
+  // Not where the disk's weight factor depends on the reflection drawn (albedo x theta
+  // with isLambertianPhotons off): the correction holds for the direction alone.
+  const bool reflectionSunward = collimated && reflectionShare > 0.0 && control.isLambertianPhotons;
+  Vec3 normal{0.0, 0.0, 0.0};  // the face met by the step's reflection
   LambertianTest* test = tally.lambertianTest.isEnabled() ? &tally.lambertianTest : nullptr;
   SensorTally& sums = tally.sums;
   std::int64_t steps = 0;
@@ -146,6 +168,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
       photon.setNewPosition(hit->hitPosition);
     } else {
       targetInteraction(*hit, sensor, photon, sums);
+      if (reflectionSunward) reflectSunward(photon, hit->normal, kernel, sunDirection, reflectionShare, rng);
     }
     return true;
   };
@@ -175,11 +198,12 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
       // only for a step its cheap test (mayHit) does not rule out.
       bool hit = false;
       if (target != nullptr && target->mayHit(photon)) {
-        hit = reflectOnHit(*target, sensor, photon, rng, test, sums, split);
+        hit = reflectOnHit(*target, sensor, photon, rng, test, sums, split, normal);
       }
       if (!hit && reference != nullptr && reference->mayHit(photon)) {
-        hit = reflectOnHit(*reference, sensor, photon, rng, nullptr, sums, split);
+        hit = reflectOnHit(*reference, sensor, photon, rng, nullptr, sums, split, normal);
       }
+      if (hit && reflectionSunward) reflectSunward(photon, normal, kernel, sunDirection, reflectionShare, rng);
       if (!hit && shifted != nullptr && !split.isDone && shifted->mayHit(photon)) {
         // The pair of the target-viewing array meets the target on this step: the photon
         // splits where it crosses the target's shifted place, and goes on from there.

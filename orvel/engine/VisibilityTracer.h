@@ -23,6 +23,28 @@
 // direction and about the direction to the sun, the weight corrected
 // (Photon::scatterSunward, which gives the formula).
 //
+// Target reflections drawn about the sun. In the direct-sun pass with
+// PhotonPairing::reflectionSunwardShare = a > 0 (the run's targetSunwardShare), a photon
+// just reflected by the target or the reference object (reflectSunward) leaves in a
+// direction u drawn from the mixture
+//   q(u) = (1 - a) f(u) + a p(u . s),   f(u) = max(0, n . u) / pi
+// with f the Lambertian density about the face's normal n (the reflection's lobe axis),
+// p the phase function per steradian and s the direction to the refracted sun: one
+// uniform number keeps the cosine-weighted draw the hit made, or (with probability a)
+// replaces it by a deflection drawn from p about s; either way the weight is multiplied by
+//   f(u) / q(u)
+// (0 for a direction behind the face). Whatever the path tallies after the reflection
+// then has the expectation it has with the plain cosine-weighted draw, for any a < 1
+// (q > 0 wherever f > 0). The point: the next local estimate of the sun, w x w0 x p(u . s)
+// x T, carries f(u) p(u . s) / q(u) <= min(p(u . s) / (1 - a), f(u) / a) <= 1 / (pi a)
+// instead of up to the forward peak of p / pi: the light the target reflects from the
+// sun's aureole, most of the target's scattered light in forward-peaked water and the
+// largest share of the variance of L_t - L_b about the visibility range, no longer hangs
+// on the rare cosine-weighted reflections towards the sun (bench/variance_sources_main.cpp
+// measures it). With a = 0 the reflection is drawn as always, draw for draw; so it is
+// with isLambertianPhotons off, where the disk's weight factor albedo x theta depends on
+// the reflection it drew.
+//
 // Splitting where the pair parts (m = PhotonPairing::splitCount > 1, from targetSplitCount). With correlated sampling a
 // photon of the background array follows its pair of the target-viewing array shifted
 // sideways until the pair meets the target, and there the two part: one is reflected
@@ -118,6 +140,9 @@ struct PhotonPairing {
   int splitCount = 1;
   // The direct-sun pass's sunward sampling share (Photon::scatterSunward); 0: none.
   double sunwardShare = 0.0;
+  // The direct-sun pass's share of target reflections drawn about the direction to the
+  // sun (targetSunwardShare, VisibilityTracer::reflectSunward); 0: none.
+  double reflectionSunwardShare = 0.0;
 };
 
 class VisibilityTracer {
@@ -210,6 +235,13 @@ class VisibilityTracer {
   // weight x max(0, normal . s) / pi x exp(-max(depth, 0) / mu_w).
   static double reflectorSunEstimate(double weight, const Vec3& normal, double depth, const Sensor& sensor);
 
+  // The reflected direction of a photon just reflected by a Lambertian face of unit
+  // normal `normal` drawn again from the mixture with the phase function about the
+  // direction to the sun `sun`, for a share `share` in (0, 1) (see above).
+  template <class KernelT>
+  static void reflectSunward(Photon& photon, const Vec3& normal, const KernelT& kernel, const Vec3& sun,
+                             double share, Random& rng);
+
  private:
   // The photon loop, compiled for one kind of target and one phase-function kernel form.
   template <class TargetT, class KernelT>
@@ -222,7 +254,7 @@ class VisibilityTracer {
   // hit (a split point first, when `split` splits there); false when the step missed it.
   template <class TargetT>
   bool reflectOnHit(const TargetT& object, const Sensor& sensor, Photon& photon, Random& rng,
-                    LambertianTest* test, SensorTally& sums, Split<TargetT>& split) const;
+                    LambertianTest* test, SensorTally& sums, Split<TargetT>& split, Vec3& normal) const;
 
   const VisibilityScene& scene_;
 };

@@ -1,7 +1,8 @@
 // `orvel run` prints, for fixed seeds, exactly the console text and saved report kept in
 // tests/golden, on one thread and on two, then the summary of the main results. The outputs were kept before the arrays shared
 // their random numbers and the sun's estimate was averaged over its disk: with every
-// array on streams of its own and the sun as a point they are the same.
+// array on streams of its own, the sun as a point and every other device off they are
+// the same.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(OrvelGolden, FixedSeedsGiveTheKeptOutputsOnAnyNumberOfThreads) {
       TempDir dir;
       std::vector<std::string> args = {"run", "--quiet", "--threads", threads, "--set", "isCorrelatedSampling=false",
                                       "--set", "isSunConeAveraged=false", "--set", "sunwardSamplingShare=0",
-                                      "--set", "targetSplitCount=1"};
+                                      "--set", "targetSplitCount=1", "--set", "targetSunwardShare=0"};
       args.insert(args.end(), c.args.begin(), c.args.end());
       const testsupport::ProgramResult r = testsupport::runProgram(ORVEL_PROGRAM, args, dir.path());
       ASSERT_EQ(r.status, 0) << c.output << "\n" << r.err;

@@ -101,7 +101,7 @@ TEST(OrvelRun, BatchFileWrittenAndReadBackGivesTheSameRun) {
   EXPECT_TRUE(written.out.empty()) << "--no-run traces nothing";
   const std::string text = readWholeFile(batch);
   const std::vector<std::string> lines = linesOf(text);
-  ASSERT_EQ(lines.size(), 120u) << "every setting but userPFfile, which names no file";
+  ASSERT_EQ(lines.size(), 122u) << "every setting but userPFfile, which names no file";
   EXPECT_EQ(lines[0], "Nphoton:");
   EXPECT_EQ(lines[1], "20000");
   EXPECT_EQ(lines[2], "minWeight:");

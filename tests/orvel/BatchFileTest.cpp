@@ -17,9 +17,10 @@ namespace orvel {
 namespace {
 
 // Settings a batch file holds only when they differ from their initial values.
-constexpr std::array<std::string_view, 10> kWrittenWhenChanged = {
-    "isCorrelatedSampling", "isSunConeAveraged", "targetSplitCount", "sunwardSamplingShare", "isCutoffRoulette",
-    "contrastThreshold",    "imageDistances",    "imagePixels",      "imageFieldOfView",     "imagePhotons"};
+constexpr std::array<std::string_view, 11> kWrittenWhenChanged = {
+    "isCorrelatedSampling", "isSunConeAveraged", "targetSplitCount", "sunwardSamplingShare",
+    "targetSunwardShare",   "isCutoffRoulette",  "contrastThreshold", "imageDistances",
+    "imagePixels",          "imageFieldOfView",  "imagePhotons"};
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -91,6 +91,7 @@ TEST(CorrelatedSampling, ContrastErrorsAreHonestAndSmallerWithSharedStreams) {
   Control k;
   k.sunwardSamplingShare = 0.0;
   k.targetSplitCount = 1;
+  k.targetSunwardShare = 0.0;
   k.Nphoton = 10000;
   k.NSensor = 2;
   k.radSensorSpacing = 3.0;

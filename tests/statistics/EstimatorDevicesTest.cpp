@@ -1,8 +1,9 @@
 // The devices that shrink the visibility run's errors change the errors, not the
-// expected values: sunward sampling in the direct-sun pass (sunwardSamplingShare) and
-// splitting where the paired photons part (targetSplitCount), with correlated sampling
-// on, agree with the plain estimator (independent streams, neither device) within their
-// errors over seeds and geometries; and the errors they report are honest.
+// expected values: sunward sampling in the direct-sun pass (sunwardSamplingShare),
+// splitting where the paired photons part (targetSplitCount) and target reflections
+// drawn partly about the sun (targetSunwardShare), with correlated sampling on, agree
+// with the plain estimator (independent streams, no device) within their errors over
+// seeds and geometries; and the errors they report are honest.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ Control plain(Control k) {
   k.isCorrelatedSampling = false;
   k.sunwardSamplingShare = 0.0;
   k.targetSplitCount = 1;
+  k.targetSunwardShare = 0.0;
   return k;
 }
 
@@ -112,6 +114,29 @@ TEST(EstimatorDevices, SunwardSamplingKeepsTheSunPassOfForwardPeaks) {
     g.set(k);
     for (const double share : {0.1, 0.5}) {
       expectAgreement(plain(k), withDevices(k, share, 1), 4, std::string(g.name) + " share " + std::to_string(share));
+    }
+  }
+}
+
+TEST(EstimatorDevices, TargetReflectionsDrawnAboutTheSunKeepTheExpectedValues) {
+  // The direct-sun pass alone (the only one the device changes), sensors from the target
+  // to 3 od, where the light the target reflects is most of L_t: each object whose
+  // reflections it draws (disk, sphere, reference disk, a face turned from the sun), a
+  // moderate and a large share against no device, every other device as by default.
+  std::vector<PairedScene> scenes = pairedScenes();
+  scenes.push_back({"default scene", [](Control&) {}});
+  scenes.push_back({"sun behind the target", [](Control& k) { k.sensorAzimuthAngle = 0.0; }});
+  for (const PairedScene& g : scenes) {
+    Control k;
+    k.isDiffuseMode = false;
+    k.Nphoton = 4000;
+    k.NSensor = 3;
+    k.radSensorSpacing = 1.5;
+    g.set(k);
+    for (const double share : {0.1, 0.6}) {
+      Control device = k;
+      device.targetSunwardShare = share;
+      expectAgreement(plain(k), device, 4, std::string(g.name) + " share " + std::to_string(share));
     }
   }
 }
