@@ -7,8 +7,9 @@
 #
 # BUILD_DIR holds bin/orvel (default build-test); SEEDS the seeds run per precision
 # (default 5: seeds 1 ... 5); PRECISIONS the relative standard errors asked (default
-# 0.02 0.01 0.005). The initial settings, every core. On a busy machine the wall time
-# grows; the CPU time much less.
+# 0.02 0.01 0.005). The initial settings, every core; ORVEL_RANGE_SET="KEY=VALUE ..."
+# changes settings (for example ORVEL_RANGE_SET="targetSunwardShare=0" for the run without
+# that device). On a busy machine the wall time grows; the CPU time much less.
 set -euo pipefail
 build="${1:-build-test}"
 seeds="${2:-5}"
@@ -16,6 +17,8 @@ shift $(( $# > 2 ? 2 : $# ))
 precisions=("$@")
 [ ${#precisions[@]} -gt 0 ] || precisions=(0.02 0.01 0.005)
 orvel="$build/bin/orvel"
+sets=()
+for kv in ${ORVEL_RANGE_SET:-}; do sets+=(--set "$kv"); done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +28,7 @@ printf 'precision\twall_s\tcpu_s\terror_reached\tstopped_by\trange_od(mean)\tran
 for p in "${precisions[@]}"; do
   : >"$work/cpu" ; : >"$work/error" ; : >"$work/range" ; : >"$work/stop"
   for ((s = 1; s <= seeds; s++)); do
-    /usr/bin/time -f '%U %S' -o "$work/time" "$orvel" range --quiet --seed "$s" --precision "$p" \
+    /usr/bin/time -f '%U %S' -o "$work/time" "$orvel" range --quiet --seed "$s" --precision "$p" "${sets[@]}" \
       --out "$work/out" >/dev/null
     awk '{ print $1 + $2 }' "$work/time" >>"$work/cpu"
     # range.tsv: threshold, od, od_se, m, m_se, precision, precision_reached, stopped_by, ...
@@ -33,7 +36,7 @@ for p in "${precisions[@]}"; do
       "$work/out/range.tsv"
   done
   hyperfine --style none --runs 1 --parameter-scan seed 1 "$seeds" \
-    --export-json "$work/wall.json" "$orvel range --quiet --seed {seed} --precision $p" >/dev/null 2>&1
+    --export-json "$work/wall.json" "$orvel range --quiet --seed {seed} --precision $p ${sets[*]}" >/dev/null 2>&1
   wall=$(python3 -c "import json,statistics; r=json.load(open('$work/wall.json'))['results']; \
 print(round(statistics.median(x['median'] for x in r), 2))")
   printf '%s\t%s\t%.2f\t%.4f\t%s\t%.3f\t%s..%s\n' "$p" "$wall" "$(median <"$work/cpu")" "$(median <"$work/error")" \
