@@ -28,8 +28,9 @@
 //                      sqrt(B t0 / (A tc)) with t(m) = t0 + m tc
 //   fom_best/fom_M     how much that would gain over m = M: Var_M t(M) / (Var_m t(m))
 // and then per distance, for C_back = D / (L_t + L_b) with the passes added: the shares
-// of its relative variance (linearised) from D, from L_t + L_b and their covariance, and
-// the share of the variance of D from the sun's pass.
+// of its relative variance (linearised) from D, from L_t + L_b and their covariance, the
+// share of the variance of D from the sun's pass, the CPU time of a photon pair of both
+// passes at m = M and the figure of merit 1 / (relative variance x time) per second.
 
 #include <charconv>
 #include <chrono>
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
       atM.push_back(many);
     }
     // C_back with the passes added (independent photons): its linearised relative variance.
-    double dMean = 0.0, sMean = 0.0, vd = 0.0, vs = 0.0, cds = 0.0, vdSun = 0.0;
+    double dMean = 0.0, sMean = 0.0, vd = 0.0, vs = 0.0, cds = 0.0, vdSun = 0.0, seconds = 0.0;
     for (std::size_t p = 0; p < atM.size(); ++p) {
       const Sums& s = atM[p];
       dMean += s.d / s.n;
@@ -247,13 +248,15 @@ int main(int argc, char** argv) {
       vd += s.varD();
       vs += s.varS();
       cds += s.covDS();
+      seconds += s.seconds / s.n;
       if (p + 1 == atM.size() && k.isCollimatedMode) vdSun = s.varD();
     }
     const double relD = vd / (dMean * dMean), relS = vs / (sMean * sMean), relCov = -2.0 * cds / (dMean * sMean);
     const double relC = relD + relS + relCov;
     std::cout << "  C_back " << g(dMean / sMean) << ": relative variance per photon " << g(relC) << " = D " << g(relD / relC)
               << " + (L_t+L_b) " << g(relS / relC) << " + covariance " << g(relCov / relC) << "; sun's share of Var(D) "
-              << g(vdSun / vd) << "\n";
+              << g(vdSun / vd) << "; " << g(seconds * 1e6) << " us per photon, figure of merit "
+              << g(1.0 / (relC * seconds)) << " per s\n";
   }
   return 0;
 }
