@@ -58,14 +58,22 @@ std::vector<std::string> channelHeader(bool withVsf) {
   std::vector<std::string> header = {"c[1/m]", "w0[1]"};
   addColumns(header, "E", "1");
   addColumns(header, "K", "1/m");
-  header.insert(header.end(), {"a_photons[1]", "a_captured[1]"});
+  header.insert(header.end(), {"a_photons[1]", "a_captured[1]", "a_abandoned_weight[1]", "a_cutoff_share[1]"});
   addColumns(header, "beta", "1/(m sr)");
   if (withVsf) header.emplace_back("vsf[1/(m sr)]");
-  header.insert(header.end(), {"beta_photons[1]", "beta_captured[1]"});
+  header.insert(header.end(),
+                {"beta_photons[1]", "beta_captured[1]", "beta_abandoned_weight[1]", "beta_cutoff_share[1]"});
   return header;
 }
 
 const Estimate kNotRun{kNaN, kNaN};
+
+// A channel's scattering cut-off columns: the weight abandoned per photon and the share
+// of its estimate `e` left out (NaN for a channel that did not run).
+void addCutoff(std::vector<std::string>& row, bool ran, const CutoffLoss& loss, const Estimate& e) {
+  row.push_back(formatD(ran ? loss.abandonedWeight : kNaN));
+  row.push_back(formatD(ran ? loss.share(e.value) : kNaN));
+}
 
 }  // namespace
 
@@ -124,10 +132,14 @@ std::vector<std::pair<std::string, std::string>> resultTables(const RunResult& r
     addEstimate(row, single->a ? single->a->K : kNotRun);
     row.push_back(formatI(single->a ? single->a->photons : 0));
     row.push_back(formatI(single->a ? single->a->captured : 0));
+    addCutoff(row, single->a.has_value(), single->a ? single->a->cutoff : CutoffLoss{},
+              single->a ? single->a->E : kNotRun);
     addEstimate(row, single->beta ? single->beta->beta : kNotRun);
     row.push_back(formatD(single->beta ? single->beta->vsf : kNaN));
     row.push_back(formatI(single->beta ? single->beta->photons : 0));
     row.push_back(formatI(single->beta ? single->beta->captured : 0));
+    addCutoff(row, single->beta.has_value(), single->beta ? single->beta->cutoff : CutoffLoss{},
+              single->beta ? single->beta->beta : kNotRun);
     return {{"run.tsv", tabJoined(channelHeader(true)) + tabJoined(row)}};
   }
   const auto& sweep = std::get<SweepResult>(result);
@@ -138,9 +150,11 @@ std::vector<std::pair<std::string, std::string>> resultTables(const RunResult& r
     addEstimate(row, sweep.hasA ? p.K : kNotRun);
     row.push_back(formatI(sweep.hasA ? sweep.photons : 0));
     row.push_back(formatI(sweep.hasA ? p.aCaptured : 0));
+    addCutoff(row, sweep.hasA, p.aCutoff, p.E);
     addEstimate(row, sweep.hasBeta ? p.beta : kNotRun);
     row.push_back(formatI(sweep.hasBeta ? sweep.photons : 0));
     row.push_back(formatI(sweep.hasBeta ? p.betaCaptured : 0));
+    addCutoff(row, sweep.hasBeta, p.betaCutoff, p.beta);
     text += tabJoined(row);
   }
   return {{"sweep.tsv", text}};

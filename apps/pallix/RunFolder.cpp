@@ -1,5 +1,6 @@
 #include "pallix/RunFolder.h"
 
+#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -30,6 +31,49 @@ const WeightingChoice* weightingChoiceOf(const RunResult& result) {
   if (const auto* single = std::get_if<SingleRunResult>(&result); single && single->beta) return &single->beta->weighting;
   if (const auto* sweep = std::get_if<SweepResult>(&result); sweep && sweep->weighting) return &*sweep->weighting;
   return nullptr;
+}
+
+// run.json's "cutoff" of a medium run: the cut-off it was traced with, whether the
+// roulette replaced it, and the largest share of a channel's estimate it left out, with
+// that share in the estimate's standard errors (null where they are not numbers).
+std::function<void(cli::JsonWriter&)> cutoffRecord(const RunResult& result) {
+  int nMaxScat = 0;
+  bool roulette = false;
+  double share = 0.0, inErrors = 0.0;
+  const auto consider = [&](const Estimate& e, const CutoffLoss& loss) {
+    if (!(std::fabs(loss.share(e.value)) <= share)) {
+      share = std::fabs(loss.share(e.value));
+      inErrors = loss.missing / e.error;
+    }
+  };
+  if (const auto* single = std::get_if<SingleRunResult>(&result)) {
+    nMaxScat = single->nMaxScat;
+    roulette = single->isCutoffRoulette;
+    if (single->a) consider(single->a->E, single->a->cutoff);
+    if (single->beta) consider(single->beta->beta, single->beta->cutoff);
+  } else if (const auto* sweep = std::get_if<SweepResult>(&result)) {
+    nMaxScat = sweep->nMaxScat;
+    roulette = sweep->isCutoffRoulette;
+    for (const SweepPoint& p : sweep->points) {
+      if (sweep->hasA) consider(p.E, p.aCutoff);
+      if (sweep->hasBeta) consider(p.beta, p.betaCutoff);
+    }
+  } else {
+    return {};
+  }
+  return [=](cli::JsonWriter& json) {
+    const auto value = [&json](const char* key, double v) {
+      json.key(key);
+      if (std::isfinite(v)) json.number(v);
+      else json.null();
+    };
+    json.key("cutoff").beginObject();
+    json.key("nMaxScat").integer(nMaxScat);
+    json.key("isCutoffRoulette").boolean(roulette);
+    value("largest_share", share);
+    value("largest_share_in_errors", inErrors);
+    json.endObject();
+  };
 }
 
 std::string channelsText(const RunSettings& settings) {
@@ -83,6 +127,7 @@ cli::OutputFiles runFolderFiles(const std::filesystem::path& folder, const RunRe
       record.options.push_back({kRecordedWeightingIntegrals[i], "number", numtext::formatD(integrals[i])});
     record.options.push_back({kRecordedWeightingNote, "text", choice->note});
   }
+  record.more = cutoffRecord(result);
   cli::OutputFiles files;
   for (auto& [name, text] : resultTables(result, settings)) {
     record.files.push_back(name);

@@ -41,6 +41,7 @@ const std::vector<Setting>& settings() {
       PALLIX_SETTING(Nphoton),
       PALLIX_SETTING(minWeight),
       PALLIX_SETTING(nMaxScat),
+      PALLIX_SETTING(isCutoffRoulette),
       PALLIX_SETTING(c),
       PALLIX_SETTING(w0),
       PALLIX_SETTING(nWater),

@@ -26,6 +26,7 @@
 #include "orvel/engine/Control.h"
 #include "orvel/engine/SensorArrayId.h"
 #include "shared/Estimate.h"
+#include "shared/ScatteringCutoff.h"
 
 namespace orvel {
 
@@ -52,20 +53,10 @@ struct SensorResult {
   double cutoffShare() const { return cutoffMissing == 0.0 ? 0.0 : cutoffMissing / total.value; }
 };
 
-// Whether what the cut-off left out of a sensor's total could move it by more than
-// kCutoffWarningShareOfError of its standard error. A bias b on an estimate of standard
-// error s widens its root-mean-square error to sqrt(s^2 + b^2): by 2 % at b = 0.2 s, and
-// a 95 % interval still covers the true value 94.5 % of the time; beyond it the bias is
-// part of the result.
-// Where the error cannot be told (a sensor of one chunk), that yardstick is missing, and
-// a share above kCutoffWarningShareWithoutError of the value is warned about instead:
-// a bias of a few thousandths is not what such an estimate is short of.
-inline constexpr double kCutoffWarningShareOfError = 0.2;
-inline constexpr double kCutoffWarningShareWithoutError = 0.01;
+// Whether what the cut-off left out of a sensor's total could move it by more than a
+// fifth of its standard error (shared/ScatteringCutoff.h).
 inline bool isCutoffSignificant(const SensorResult& sensor) {
-  if (sensor.total.error > 0.0) return sensor.cutoffMissing > kCutoffWarningShareOfError * sensor.total.error;
-  const double share = sensor.cutoffShare();
-  return share > kCutoffWarningShareWithoutError || share < -kCutoffWarningShareWithoutError;
+  return isCutoffSignificant(sensor.cutoffMissing, sensor.total);
 }
 
 // One cone of the disk target's Lambertian reflection test (printed only when

@@ -22,10 +22,6 @@ constexpr double kPi = 3.141592653589793;
 // bottom) is abandoned after this many such steps in a row.
 constexpr int kMaxStepsOutside = 1000;
 
-// The highest survival probability of the roulette beyond the scattering cut-off: for
-// w0 above it the game still ends a photon after some 20 more scatterings on average.
-constexpr double kMaxRouletteSurvival = 0.95;
-
 }  // namespace
 
 // A photon's split point (targetSplitCount, see the class comment).
@@ -119,7 +115,7 @@ void VisibilityTracer::tracePhotons(const Sensor& sensor, std::int64_t firstPhot
   const double minWeight = control.minWeight;
   const int maxScatEvents = control.maxScatEvents;
   const bool roulette = control.isCutoffRoulette;
-  const double survival = std::min(w0, kMaxRouletteSurvival);
+  const double survival = cutoffRouletteSurvival(w0);
   CutoffTally& cutoff = tally.cutoff;
   // What the path had tallied when it entered its last order; negative: not there.
   double lastOrderStart = -1.0;

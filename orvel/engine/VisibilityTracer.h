@@ -64,27 +64,11 @@
 // with a fresh free path goes on as the path that crossed it), hence E[X] is unchanged:
 // splitting is unbiased for any m, and m = 1 is the unsplit photon, draw for draw.
 //
-// The scattering cut-off. A photon whose scattering count exceeds maxScatEvents is
-// abandoned with the weight it still carries, which biases every estimate low by what
-// that weight would still have tallied. The loop keeps, per chunk, what is needed to
-// tell how much (CutoffTally): the weight abandoned A, the weight W_N with which paths
-// entered their last order (the maxScatEvents-th scattering done) and what they tallied
-// in that order, C_N. Far out in the series of scattering orders each order tallies
-// and keeps about the same share of what the one before did (the ratio tends to the
-// transport operator's leading eigenvalue), so the orders beyond the cut-off add about
-//   M = C_N q / (1 - q),  q = A / W_N
-// (a geometric tail: the weight kept from one order to the next, A / W_N, and the tally
-// per unit of weight of the last order, C_N / W_N, carried on). It is an estimate of the
-// bias, not a correction: the run reports it and warns when it matters
-// (VisibilityResults.h).
-//
-// Russian roulette beyond the cut-off (isCutoffRoulette). Instead of abandoning the
-// photon, each scattering past maxScatEvents lets it go on with probability
-// p = min(w0, 0.95), its weight divided by p, and ends it otherwise. The expected weight
-// after the game is p x w / p = w, so the expectation of everything it tallies later is
-// that of a photon never cut off: unbiased, at the cost of the longer paths (p = w0
-// keeps the weight what it was before the scattering's w0, so the game adds no spread
-// of weights). Off, the photon ends at the cut-off, draw for draw as always.
+// The scattering cut-off (maxScatEvents) and the Russian roulette that may replace it
+// (isCutoffRoulette) are those of shared/ScatteringCutoff.h: a photon whose scattering
+// count exceeds maxScatEvents is abandoned, its last order being the one entered with
+// the maxScatEvents-th scattering done; with the roulette, each scattering past it is
+// followed by the game. Off, the photon ends at the cut-off, draw for draw as always.
 //
 // The loop is compiled once for each kind of target and each form of the water's
 // phase-function kernel (PhaseKernel.h), so that its hit tests, draws and values are
@@ -103,6 +87,7 @@
 #include "orvel/engine/Sensor.h"
 #include "orvel/engine/VisibilityScene.h"
 #include "shared/Random.h"
+#include "shared/ScatteringCutoff.h"
 #include "shared/StopPoll.h"
 #include "shared/Vec3.h"
 
@@ -149,26 +134,8 @@ class VisibilityTracer {
  public:
   // The per-chunk state of the photon loop: the chunk's tally and its own copies of
   // the test counters.
-  // What the scattering cut-off left behind in a chunk (see above); all 0 with Russian
-  // roulette beyond it.
-  struct CutoffTally {
-    double abandonedWeight = 0.0;   // A: weight of the photons ended by the cut-off
-    double lastOrderWeight = 0.0;   // W_N: weight entering the last order
-    double lastOrderTally = 0.0;    // C_N: tallied in the last order
-    CutoffTally& operator+=(const CutoffTally& other) {
-      abandonedWeight += other.abandonedWeight;
-      lastOrderWeight += other.lastOrderWeight;
-      lastOrderTally += other.lastOrderTally;
-      return *this;
-    }
-    // M = C_N q / (1 - q) with q = A / W_N, in the units of the tally; 0 when nothing
-    // was abandoned, infinite when no weight was lost from the last order.
-    double missingTally() const {
-      if (!(abandonedWeight > 0.0)) return 0.0;
-      if (!(lastOrderWeight > abandonedWeight)) return std::numeric_limits<double>::infinity();
-      return lastOrderTally * abandonedWeight / (lastOrderWeight - abandonedWeight);
-    }
-  };
+  // What the scattering cut-off left behind in a chunk (shared/ScatteringCutoff.h).
+  using CutoffTally = ::CutoffTally;
 
   // The powers of each photon's score x (all it tallied, its continuations included),
   // summed over the photons of a chunk: the relative variance of the variance of the

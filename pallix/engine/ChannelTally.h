@@ -13,6 +13,7 @@
 #include "pallix/engine/ParallelTracing.h"
 #include "shared/ChunkStatistics.h"
 #include "shared/Estimate.h"
+#include "shared/ScatteringCutoff.h"
 
 namespace pallix {
 
@@ -33,6 +34,16 @@ struct ChannelTally {
     const double n = static_cast<double>(nphoton);
     return {detector.getWeight() / n, statistics.standardError() * statistics.photons() / n,
             statistics.varianceOfVariance(), static_cast<double>(statistics.chunks())};
+  }
+
+  // What the scattering cut-off left out of an estimate that is the detector's weight
+  // over all the photons traced times `scale` (1 / (N k) for E, 1 / (N integral) for
+  // beta), and the weight it abandoned per photon traced.
+  CutoffLoss cutoffLoss(double scale) const {
+    const CutoffTally& cutoff = detector.cutoff();
+    const double photons = statistics.photons();
+    const double missing = cutoff.missingTally();
+    return {photons > 0.0 ? cutoff.abandonedWeight / photons : 0.0, missing == 0.0 ? 0.0 : missing * scale};
   }
 
   PallixSensor detector;

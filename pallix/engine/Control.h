@@ -27,6 +27,10 @@ struct Control {
   std::int64_t Nphoton = 1000000;  // photons per channel / diffuser distance / w0 step
   double minWeight = 1e-7;         // a photon whose weight is at or below this is dropped
   int nMaxScat = 5;                // most free-path steps traced per photon in a medium run
+  // Past nMaxScat steps a photon plays Russian roulette after each event instead of being
+  // abandoned (shared/ScatteringCutoff.h): no bias from the cut-off, at the cost of longer
+  // paths. Off: abandoned, and the run estimates what that left out.
+  bool isCutoffRoulette = false;
   double c = 1.0;                  // beam attenuation coefficient [1/m]
   double w0 = 0.7;                 // single-scattering albedo
   double nWater = 1.34;            // refractive index of water

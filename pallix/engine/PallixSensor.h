@@ -13,12 +13,15 @@
 // arrive from there straight onto the disk (`viewFrom` gives its geometric part,
 // `addEstimate` adds it); a photon that then crosses the disk ends without a tally
 // (`absorb`), so that nothing is tallied twice. The event count is the number of
-// tallies: photons the analog detector weighed, positive estimates added.
+// tallies: photons the analog detector weighed, positive estimates added. Beside its
+// tally a detector keeps what the medium loops' scattering cut-off left behind for it
+// (`cutoff`, shared/ScatteringCutoff.h), merged and emptied with the tally.
 
 #include <cstdint>
 
 #include "pallix/engine/Photon.h"
 #include "shared/Random.h"
+#include "shared/ScatteringCutoff.h"
 #include "shared/Vec3.h"
 
 namespace pallix {
@@ -104,16 +107,22 @@ class PallixSensor {
   // local estimates added (`addEstimate`).
   std::int64_t getEventCount() const { return event_; }
 
+  // What the scattering cut-off left behind in the photons traced into this tally.
+  CutoffTally& cutoff() { return cutoff_; }
+  const CutoffTally& cutoff() const { return cutoff_; }
+
   // Adds another detector's tally (a thread's copy) to this one.
   void merge(const PallixSensor& other) {
     weight_ += other.weight_;
     event_ += other.event_;
+    cutoff_ += other.cutoff_;
   }
   // The same detector with an empty tally.
   PallixSensor emptyCopy() const {
     PallixSensor copy = *this;
     copy.weight_ = 0.0;
     copy.event_ = 0;
+    copy.cutoff_ = {};
     return copy;
   }
 
@@ -136,6 +145,7 @@ class PallixSensor {
   double area_;              // pi radius^2
   double weight_ = 0.0;
   std::int64_t event_ = 0;
+  CutoffTally cutoff_;
 };
 
 }  // namespace pallix

@@ -22,6 +22,13 @@
 // and forces the flight after an a-channel diffuser reflection to collide, carrying the
 // likelihood ratio beside the weight.
 //
+// The medium loops end a photon at the scattering cut-off, after nMaxScat steps, and
+// keep on the detector what that left behind (sensor.cutoff(), a CutoffTally of
+// shared/ScatteringCutoff.h): the weight abandoned, and the weight that entered the last
+// order (the nMaxScat-th flight) with what that order tallied. With `cutoffRoulette`
+// they play Russian roulette after every event from the nMaxScat-th step on instead,
+// and keep nothing there.
+//
 // Every loop counts its steps (the k loop its photons) on `stop` (StopPoll.h), which
 // raises RunStopped soon after the run's host asks it to stop; a loop given no poll
 // never stops early.
@@ -35,6 +42,7 @@
 #include "pallix/engine/Photon.h"
 #include "shared/BasicEquations.h"
 #include "shared/Random.h"
+#include "shared/ScatteringCutoff.h"
 #include "shared/SinCos.h"
 #include "shared/StopPoll.h"
 #include "shared/Vec3.h"
@@ -46,7 +54,80 @@ struct MediumLoopLimits {
   double minWeight;  // a photon whose weight is at or below this is dropped
   int nMaxScat;      // most free-path steps per photon
   double w0;         // single-scattering albedo: the weight factor at each scattering
+  bool cutoffRoulette = false;  // Russian roulette past nMaxScat steps instead of the cut-off
 };
+
+namespace detail {
+
+// The scattering cut-off of one photon of a medium loop (see the top of this file). The
+// loop always takes one step, so the cut-off ends a photon after N = max(nMaxScat, 1)
+// steps, and its last order is its N-th flight: the weight it carries into that flight
+// (its likelihood ratio then included, so that no photon leaves the order with more than
+// it brought) goes to W_N, and the detector's tally from the event that starts the
+// flight on (an estimate made there included) to C_N; the weight still carried when the
+// cut-off ends it is abandoned. With the roulette, the game is played after every event
+// from the N-th step on. The weights are the photon's times the likelihood ratio it
+// carries (1 in the analog loop). Nothing is allocated.
+template <class Sensor>
+class PhotonCutoff {
+ public:
+  PhotonCutoff(Sensor& sensor, const MediumLoopLimits& limits)
+      : sensor_(sensor),
+        limits_(limits),
+        lastOrder_(std::max(limits.nMaxScat, 1)),
+        survival_(cutoffRouletteSurvival(limits.w0)) {}
+
+  // Whether the photon goes on after its last event: its weight above minWeight and,
+  // without the roulette, fewer than nMaxScat steps taken.
+  bool goesOn(const Photon& photon) const {
+    return photon.getWeight() > limits_.minWeight &&
+           (limits_.cutoffRoulette || photon.getMultipleScattering() < limits_.nMaxScat);
+  }
+
+  void launched() { lastOrderStart_ = -1.0; }
+
+  // Before each flight: the last one brings its weight into the last order.
+  void beforeStep(const Photon& photon, double ratio) {
+    if (limits_.cutoffRoulette || photon.getMultipleScattering() != lastOrder_ - 1) return;
+    sensor_.cutoff().lastOrderWeight += photon.getWeight() * ratio;
+    if (lastOrderStart_ < 0.0) lastOrderStart_ = sensor_.getWeight();
+  }
+
+  // After the event that ends a step, before any estimate from it: the event before the
+  // last flight starts the last order's tally; with the roulette, a photon past the
+  // cut-off plays the game.
+  void afterEvent(Photon& photon, Random& rng) {
+    const int steps = photon.getMultipleScattering();
+    if (!(photon.getWeight() > limits_.minWeight)) return;
+    if (!limits_.cutoffRoulette) {
+      if (steps == lastOrder_ - 1) lastOrderStart_ = sensor_.getWeight();
+    } else if (steps >= limits_.nMaxScat) {
+      if (survival_ > 0.0 && rng.uniform() < survival_)
+        photon.updateWeight(1.0 / survival_);
+      else
+        photon.updateWeight(0.0);
+    }
+  }
+
+  // The photon has ended: its last order's tally is complete, and a weight it still
+  // carries at the cut-off is abandoned.
+  void ended(const Photon& photon, double ratio) {
+    if (limits_.cutoffRoulette) return;
+    CutoffTally& cutoff = sensor_.cutoff();
+    if (lastOrderStart_ >= 0.0) cutoff.lastOrderTally += sensor_.getWeight() - lastOrderStart_;
+    if (photon.getMultipleScattering() >= lastOrder_ && photon.getWeight() > limits_.minWeight)
+      cutoff.abandonedWeight += photon.getWeight() * ratio;
+  }
+
+ private:
+  Sensor& sensor_;
+  const MediumLoopLimits& limits_;
+  int lastOrder_;
+  double survival_;
+  double lastOrderStart_ = -1.0;  // the detector's tally when the last order began; negative: not there
+};
+
+}  // namespace detail
 
 // Medium photon loop. For each photon: launch; then step by a free path of -ln(xi)
 // attenuation lengths. A step that ends in the water ends on the detector (tally) or
@@ -54,15 +135,19 @@ struct MediumLoopLimits {
 // housing's boundary. The detector is asked first, so a photon that comes back through
 // the face onto the detector disk is tallied whatever the housing would do with it.
 // Steps repeat while the weight is above `minWeight` and fewer than `nMaxScat` steps
-// were taken.
+// were taken (with `cutoffRoulette`, past nMaxScat steps while the roulette lets the
+// photon go on).
 template <class Sensor, class Source, class Housing, class Water>
 void runPallix(std::int64_t nphoton, Sensor& sensor, const Source& source, const Housing& housing,
                const Water& water, const MediumLoopLimits& limits, Photon& photon, Random& rng,
                StopPoll stop = {}) {
+  detail::PhotonCutoff<Sensor> cutoff(sensor, limits);
   for (std::int64_t n = 0; n < nphoton; ++n) {
     photon.launch(source, rng);
+    cutoff.launched();
     do {
       stop.step();
+      cutoff.beforeStep(photon, 1.0);
       // 1 - uniform() lies in (0, 1], so the path is finite.
       photon.updatePosition(-std::log(1.0 - rng.uniform()));
       if (sensor.isHit(photon)) {
@@ -72,7 +157,9 @@ void runPallix(std::int64_t nphoton, Sensor& sensor, const Source& source, const
       } else {
         housing.processBoundary(photon, rng);
       }
-    } while (photon.getWeight() > limits.minWeight && photon.getMultipleScattering() < limits.nMaxScat);
+      cutoff.afterEvent(photon, rng);
+    } while (cutoff.goesOn(photon));
+    cutoff.ended(photon, 1.0);
   }
 }
 
@@ -230,7 +317,7 @@ struct LocalEstimateGeometry {
 // Medium photon loop with the local estimate. The photon's steps, scatterings, boundary
 // events, weight and stopping follow runPallix; the detector's tally is formed thus:
 //   - after a volume scattering from which the loop goes on (weight above minWeight,
-//     fewer than nMaxScat steps) outside the detector's near zone: the local estimate
+//     fewer than nMaxScat steps, or the roulette won past them) outside the detector's near zone: the local estimate
 //     toward the detector; a photon that then crosses the detector is absorbed (ended
 //     without a tally). After a scattering inside the near zone: no estimate, and the
 //     photon's next flight is tallied by the analog detector. The direction after the
@@ -252,16 +339,17 @@ void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& 
                             const Housing& housing, const Water& water, const MediumLoopLimits& limits,
                             const LocalEstimateGeometry& geometry, Photon& photon, Random& rng,
                             StopPoll stop = {}) {
-  const auto goesOn = [&limits](const Photon& p) {
-    return p.getWeight() > limits.minWeight && p.getMultipleScattering() < limits.nMaxScat;
-  };
+  detail::PhotonCutoff<Sensor> cutoff(sensor, limits);
+  const auto goesOn = [&cutoff](const Photon& p) { return cutoff.goesOn(p); };
   for (std::int64_t n = 0; n < nphoton; ++n) {
     photon.launch(source, rng);
+    cutoff.launched();
     double ratio = 1.0;           // likelihood ratio of the aimed directions and forced flights
     bool tallyNextHit = false;    // the last event was in the near zone
     bool forceCollision = false;  // the next flight ends before the face plane
     do {
       stop.step();
+      cutoff.beforeStep(photon, ratio);
       if (forceCollision) {
         const double toFace = photon.getNewPosition()[2] / -photon.getDirection()[2];
         const double collided = -std::expm1(-toFace);  // 1 - exp(-s_f)
@@ -282,6 +370,7 @@ void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& 
       } else if (housing.isWithinBoundary(photon.getNewPosition())) {
         const Vec3 incident = photon.getDirection();
         photon.volumeScattering(water, limits.w0, rng);
+        cutoff.afterEvent(photon, rng);
         tallyNextHit = detail::inNearZone(sensor, photon.getNewPosition());
         if (goesOn(photon)) {
           if (!tallyNextHit)
@@ -294,6 +383,7 @@ void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& 
         }
       } else {
         housing.processBoundary(photon, rng);
+        cutoff.afterEvent(photon, rng);
         tallyNextHit = false;
         if (detail::reflectedByDiffuser(photon, geometry.diffuserHeight) && goesOn(photon)) {
           detail::estimateFromDiffuser(sensor, housing, photon, photon.getWeight() * ratio, true, kNoDiffuser,
@@ -308,6 +398,7 @@ void runPallixLocalEstimate(std::int64_t nphoton, Sensor& sensor, const Source& 
         }
       }
     } while (goesOn(photon));
+    cutoff.ended(photon, ratio);
   }
 }
 

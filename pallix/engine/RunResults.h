@@ -16,6 +16,7 @@
 #include "pallix/engine/BetaWeighting.h"
 #include "pallix/engine/WeightingFunction.h"
 #include "shared/Estimate.h"
+#include "shared/ScatteringCutoff.h"
 
 namespace pallix {
 
@@ -49,6 +50,9 @@ struct AChannelResult {
   Estimate K;  // ln(1 / E) / (0.02 aHeight) [1/m]
   std::int64_t photons = 0;
   std::int64_t captured = 0;
+  // What the scattering cut-off (nMaxScat) left out of E (K comes out high by about
+  // ln(1 + share) / (0.02 aHeight)); nothing with the roulette beyond it.
+  CutoffLoss cutoff{};
 };
 
 // The phase function's beta at one angle.
@@ -67,12 +71,15 @@ struct BetaChannelResult {
   std::int64_t photons = 0;
   std::int64_t captured = 0;  // over all repetitions
   WeightingChoice weighting;  // the weighting beta was formed with
+  CutoffLoss cutoff{};        // what the scattering cut-off left out of beta
 };
 
 // A single medium run: the channels that ran.
 struct SingleRunResult {
   std::optional<AChannelResult> a;
   std::optional<BetaChannelResult> beta;
+  int nMaxScat = 0;               // the cut-off the channels were traced with
+  bool isCutoffRoulette = false;  // and whether the roulette replaced it
 };
 
 // One w0 of a sweep; the values of a channel that was not swept stay 0.
@@ -83,6 +90,8 @@ struct SweepPoint {
   std::int64_t aCaptured = 0;
   Estimate beta;  // P / weighting integral
   std::int64_t betaCaptured = 0;
+  CutoffLoss aCutoff{};     // what the scattering cut-off left out of E
+  CutoffLoss betaCutoff{};  // and of beta
 };
 
 struct SweepResult {
@@ -92,6 +101,8 @@ struct SweepResult {
   bool hasBeta = false;
   std::vector<SweepPoint> points;            // in the order of w0
   std::optional<WeightingChoice> weighting;  // when the beta channel was swept
+  int nMaxScat = 0;                          // the cut-off every step was traced with
+  bool isCutoffRoulette = false;             // and whether the roulette replaced it
 };
 
 using RunResult = std::variant<KResult, CalibrationResult, SingleRunResult, SweepResult>;
@@ -102,6 +113,14 @@ using RunResult = std::variant<KResult, CalibrationResult, SingleRunResult, Swee
 // -Infinity is not a finite number", shared/FiniteOutput.h), with the calibration distance
 // or the w0 of a sweep step in front where there is one ("w0 = 0.3: K = ..."). The a
 // channel's E and K are flagged together, through K, except an E that is not finite.
+// After a channel's flags, the scattering cut-off's when what it left out could move
+// the channel's estimate by more than a fifth of its error (isCutoffSignificant,
+// shared/ScatteringCutoff.h): "the scattering cut-off (nMaxScat = 5) leaves out about
+// 3.1 % of beta (0.45 standard errors): set isCutoffRoulette=true, or raise nMaxScat".
 std::vector<std::string> unreliableResults(const RunResult& result);
+
+// Only the lines of the scattering cut-off, for a window that marks the others on its
+// result fields.
+std::vector<std::string> cutoffWarnings(const RunResult& result);
 
 }  // namespace pallix

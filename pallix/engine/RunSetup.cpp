@@ -61,7 +61,7 @@ MediumRunSetup initializePallix(const Control& control, HomogeneousWater& water,
   const double mm = 0.001 * control.c;
   const double cm = 0.01 * control.c;
   return MediumRunSetup{
-      MediumLoopLimits{control.minWeight, control.nMaxScat, control.w0},
+      MediumLoopLimits{control.minWeight, control.nMaxScat, control.w0, control.isCutoffRoulette},
       AHousingBoundary(cm * control.pallixRadius, cm * control.aHeight, control.diffuserAlbedo,
                        control.bottomPlateAlbedo),
       BetaHousingBoundary(cm * control.pallixRadius, control.bottomPlateAlbedo),

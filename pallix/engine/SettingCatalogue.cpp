@@ -9,7 +9,12 @@ const std::vector<SettingDescription>& settingCatalogue() {
       {"isBatchRun", "", "run mode: a w0 sweep (the commands set it)"},
       {"Nphoton", "photons", "photons per channel, per diffuser distance or per w0 step"},
       {"minWeight", "", "a photon whose weight is at or below this is dropped"},
-      {"nMaxScat", "free paths", "most free-path steps traced per photon in a medium run"},
+      {"nMaxScat", "free paths",
+       "most free-path steps traced per photon in a medium run (or Russian roulette beyond, isCutoffRoulette)"},
+      {"isCutoffRoulette", "",
+       "past nMaxScat steps a photon plays Russian roulette after each event (survival min(w0, 0.95), the weight "
+       "divided by it) instead of being abandoned: no bias from the cut-off; false: abandoned, and the run "
+       "estimates the share that left out"},
       {"c", "1/m", "beam attenuation coefficient of the water"},
       {"w0", "", "single-scattering albedo"},
       {"nWater", "", "refractive index of water"},

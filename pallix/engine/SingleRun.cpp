@@ -37,6 +37,8 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
   const MediumRunSetup setup = initializePallix(c, water, context.warning);
   const bool localEstimate = c.estimatorType == kLocalEstimate;
   SingleRunResult result;
+  result.nMaxScat = c.nMaxScat;
+  result.isCutoffRoulette = c.isCutoffRoulette;
 
   if (plan.a.chunks > 0) {
     ChannelTally tally(setup.aSensor);
@@ -55,7 +57,8 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
           if (j == kSubChunks - 1) context.reportProgress(plan.aProgress(static_cast<int>(chunk)), MAXIMUM);
         });
     const Attenuation attenuation = aChannelAttenuation(tally, N, *settings.k, c.aHeight);
-    result.a = AChannelResult{attenuation.E, attenuation.K, N, tally.detector.getEventCount()};
+    result.a = AChannelResult{attenuation.E, attenuation.K, N, tally.detector.getEventCount(),
+                              tally.cutoffLoss(1.0 / (static_cast<double>(N) * *settings.k))};
     if (aChannelDone) aChannelDone(*result.a);
   }
 
@@ -96,6 +99,7 @@ SingleRunResult runSingle(const RunSettings& settings, const WeightingInput& wei
     beta.beta = {sum / plan.beta.chunks, tally.statistics.standardError() / integral,
                  tally.statistics.varianceOfVariance(), static_cast<double>(tally.statistics.chunks())};
     beta.captured = tally.detector.getEventCount();
+    beta.cutoff = tally.cutoffLoss(1.0 / (tally.statistics.photons() * integral));
     // beta of the phase function itself: p(theta) [1/sr] x b, with b = c w0 [1/m].
     const double b = c.c * c.w0;
     beta.vsf = water.getPF(radians(140.0)) * b;

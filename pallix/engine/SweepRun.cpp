@@ -29,6 +29,8 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
   result.photons = N;
   result.hasA = settings.channelA;
   result.hasBeta = settings.channelBeta;
+  result.nMaxScat = c.nMaxScat;
+  result.isCutoffRoulette = c.isCutoffRoulette;
   // The point of w0 value i, made when its first channel is traced: the memory of a
   // sweep grows with the points traced, never with the points still to come.
   const auto pointAt = [&](std::int64_t i) -> SweepPoint& {
@@ -77,6 +79,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
       point.E = attenuation.E;
       point.K = attenuation.K;
       point.aCaptured = tally.detector.getEventCount();
+      point.aCutoff = tally.cutoffLoss(1.0 / (static_cast<double>(N) * *settings.k));
     }
   }
   if (settings.channelBeta) {
@@ -91,6 +94,7 @@ SweepResult runSweep(const RunSettings& settings, const WeightingInput& weightin
       SweepPoint& point = pointAt(i);
       point.beta = {P.value / integral, P.error / integral, P.varianceOfVariance, P.replicas};
       point.betaCaptured = tally.detector.getEventCount();
+      point.betaCutoff = tally.cutoffLoss(1.0 / (static_cast<double>(N) * integral));
     }
   }
   return result;

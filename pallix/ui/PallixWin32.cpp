@@ -489,6 +489,12 @@ void PallixWin32::onFinished(const pallix::RunResult& result) {
   std::ostream& out = *hooks_.out;
   for (const std::string& line : pallix::reportOf(result, settings).lines) out << line << '\n';
   out.flush();
+  // What the scattering cut-off left out, where it matters: on the console and in the
+  // record a saved result folder keeps (the result fields mark the other checks).
+  for (const std::string& line : pallix::cutoffWarnings(result)) {
+    lastWarnings_.push_back(line);
+    *hooks_.err << line << std::endl;
+  }
 
   std::visit(
       [this](const auto& r) {

@@ -21,8 +21,16 @@ struct StraightSource {
   double getInitialPhotonWeight() const { return 1.0; }
 };
 
+// What the medium loops keep of the scattering cut-off on their detector; these
+// detectors' own tally stays 0.
+struct CutoffKeeping {
+  CutoffTally cutoffTally;
+  CutoffTally& cutoff() { return cutoffTally; }
+  double getWeight() const { return 0.0; }
+};
+
 // Records each question; reports a hit on the given step of each photon (0: never).
-struct RecordingSensor {
+struct RecordingSensor : CutoffKeeping {
   int hitOnStep = 0;
   mutable std::vector<int> askedOnStep;
   mutable std::vector<double> askedAtZ;
@@ -97,6 +105,45 @@ TEST(MediumPhotonLoop, StopsAtTheStepLimitOrTheWeightLimit) {
   }
 }
 
+TEST(MediumPhotonLoop, KeepsWhatTheCutoffAbandonsOrPlaysRouletteBeyondIt) {
+  // Every step ends in the water with a scattering of w0 = 0.5; the detector never
+  // tallies.
+  const HomogeneousWater water = isotropicWater();
+  struct Case {
+    const char* what;
+    int nMaxScat;
+    double lastOrderWeight;  // per photon: the weight of its last flight
+    double abandonedWeight;  // per photon: after the last scattering
+  };
+  const Case cases[] = {
+      {"five steps", 5, 0.0625, 0.03125},
+      {"a cut-off of 0 still takes one step, its last", 0, 1.0, 0.5},
+  };
+  for (const Case& c : cases) {
+    RecordingSensor sensor;
+    RecordingHousing housing;
+    Photon photon;
+    Random rng(3);
+    runPallix(4, sensor, StraightSource{}, housing, water, MediumLoopLimits{1e-7, c.nMaxScat, 0.5}, photon, rng);
+    EXPECT_DOUBLE_EQ(sensor.cutoffTally.lastOrderWeight, 4 * c.lastOrderWeight) << c.what;
+    EXPECT_DOUBLE_EQ(sensor.cutoffTally.abandonedWeight, 4 * c.abandonedWeight) << c.what;
+    EXPECT_EQ(sensor.cutoffTally.lastOrderTally, 0.0) << c.what;
+  }
+  // With the roulette every scattering from the fifth on lets the photon go on with
+  // probability 0.5 at twice its weight: 5 + 1 steps on average (a geometric number of
+  // further steps, standard deviation 1.4), and nothing abandoned.
+  RecordingSensor sensor;
+  RecordingHousing housing;
+  Photon photon;
+  Random rng(5);
+  const int photons = 4000;
+  runPallix(photons, sensor, StraightSource{}, housing, water, MediumLoopLimits{1e-7, 5, 0.5, true}, photon, rng);
+  EXPECT_NEAR(static_cast<double>(sensor.askedOnStep.size()) / photons, 6.0, 5 * 1.4 / std::sqrt(photons));
+  EXPECT_EQ(sensor.cutoffTally.abandonedWeight, 0.0);
+  EXPECT_EQ(sensor.cutoffTally.lastOrderWeight, 0.0);
+  EXPECT_EQ(photon.getWeight(), 0.0);  // the game, not the weight limit, ended it
+}
+
 TEST(KPhotonLoop, TwoStepsOfTwiceTheTubeWithOneBoundaryBetween) {
   RecordingSensor sensor;
   RecordingHousing housing;
@@ -139,7 +186,7 @@ TEST(CalibrationPhotonLoop, BouncesAtLeastOnceWhileTheWeightIsAboveTheLimit) {
 // same: straight down (-z), at distance 2, with a factor of 0.5, so that an estimate's
 // value shows the weight, law and transmission it was made with. Its centre and radius
 // place its near zone (and the cone the loops aim at).
-struct LocalRecordingSensor {
+struct LocalRecordingSensor : CutoffKeeping {
   int hitOnStep = 0;  // the step on which each photon lands on the disk (0: never)
   double center = 100.0;
   double radius = 1.0;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -533,6 +534,38 @@ TEST_F(MainWindow, ResultsOfFewPhotonsAreMarkedByTheRule) {
     EXPECT_EQ(window.aField()->isUnreliable(), eBad || kBad);
     closeProgress();
   }
+}
+
+// What the scattering cut-off leaves out is warned about on the window's console and kept
+// in the record of a saved result folder; with the roulette beyond it, nothing is said.
+TEST_F(MainWindow, TheScatteringCutoffIsWarnedAboutOnTheConsoleAndInASavedRecord) {
+  calibrate();
+  window.aCheckBox()->setChecked(false);
+  window.betaCheckBox()->setChecked(true);
+  // Isotropic water of w0 = 0.95 cut after the first scattering: most of beta is left out.
+  window.settings().pfType = 3;
+  window.settings().w0 = 0.95;
+  window.settings().nMaxScat = 2;
+  window.settings().Nphoton = 20000;
+  err.str("");
+  ASSERT_TRUE(runToEnd(Item::Run));
+  closeProgress();
+  const std::vector<std::string> lines = pallix::cutoffWarnings(*window.lastResult());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the scattering cut-off (nMaxScat = 2) leaves out about "), std::string::npos) << lines[0];
+  EXPECT_NE(err.str().find(lines[0] + "\n"), std::string::npos) << err.str();
+  const QString saved = QDir(folder.path()).filePath(QStringLiteral("cut"));
+  prompts.folderAnswers = {saved};
+  trigger(Item::SaveResultFolder);
+  EXPECT_NE(readFile(QDir(saved).filePath(QStringLiteral("run.json")).toStdString()).find(lines[0]),
+            std::string::npos);
+
+  window.settings().isCutoffRoulette = true;
+  err.str("");
+  ASSERT_TRUE(runToEnd(Item::Run));
+  closeProgress();
+  EXPECT_TRUE(pallix::cutoffWarnings(*window.lastResult()).empty());
+  EXPECT_EQ(err.str().find("scattering cut-off"), std::string::npos) << err.str();
 }
 
 // Cancel during a calibration: the dialog closes after the chunk in progress, no weighting
