@@ -18,11 +18,20 @@
 namespace orvel {
 namespace {
 
-// The average particle (Petzold), untruncated, at the default photon count; the two
-// nearest sensors.
-Control petzold() {
+// The average particle (Petzold), untruncated, at the default photon count, the sun's
+// light reflected by the target drawn about the target's normal alone (without the
+// sunward draws, which tame most of this heavy tail): the run whose errors are found up
+// to 2.5 times too small.
+Control petzoldWithoutSunwardReflections() {
   Control k;
   k.pfType = 5;
+  k.targetSunwardShare = 0.0;
+  return k;
+}
+
+// Its two nearest sensors.
+Control petzold() {
+  Control k = petzoldWithoutSunwardReflections();
   k.NSensor = 2;
   return k;
 }
@@ -93,8 +102,7 @@ TEST(ErrorChecks, FlagTheUntruncatedPetzoldRunAndPassOnlyHonestErrors) {
 }
 
 TEST(ErrorChecks, FlagTheDefaultRunInPetzoldWater) {
-  Control k;
-  k.pfType = 5;
+  const Control k = petzoldWithoutSunwardReflections();
   const VisibilityResults r = VisibilityRun(k, 1).run();
   bool flagged = false;
   for (const std::string& line : checkWarnings(r)) flagged = flagged || line.find("cannot be trusted") != std::string::npos;
