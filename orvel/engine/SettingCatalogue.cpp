@@ -72,8 +72,8 @@ const std::vector<SettingDescription>& settingCatalogue() {
        "tames the sun's local estimate for forward peaks; 0: none"},
       {"targetSunwardShare", "",
        "direct-sun pass: share of target reflections drawn about the direction to the sun instead of "
-       "cosine-weighted (the weight corrected), which tames the light the target reflects from the sun's aureole "
-       "where the target is far; 0: none"},
+       "cosine-weighted (the weight corrected), which tames the noise of the light the target reflects from the sun's "
+       "aureole; 0: none"},
       {"isCutoffRoulette", "",
        "past maxScatEvents a photon plays Russian roulette at each scattering (survival min(w0, 0.95), the weight "
        "divided by it) instead of being abandoned: no bias from the cut-off, for w0 near 1; false: abandoned, and "
