@@ -8,7 +8,8 @@
 //
 // For each form, N seeds (default 5) of the run (default settings, --set changes them)
 // on the given threads (default all); --sunward, --split and --target-sunward give the
-// devices' settings (default: their defaults). Prints one table per form, a row per sensor:
+// devices' settings (default: their defaults, and 0.2 for --target-sunward, which is off
+// by default). Prints one table per form, a row per sensor:
 //   r[od]         distance from the target
 //   C_back        mean over the seeds
 //   rel_se        mean reported standard error of C_back over its mean
@@ -42,7 +43,7 @@ namespace {
 struct Device {
   double sunwardShare = orvel::Control{}.sunwardSamplingShare;
   int split = orvel::Control{}.targetSplitCount;
-  double targetSunwardShare = orvel::Control{}.targetSunwardShare;
+  double targetSunwardShare = 0.2;
 };
 
 // One estimator of the bench: a name and the settings that choose it.

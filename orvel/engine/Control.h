@@ -135,9 +135,9 @@ struct Control {
   // In the direct-sun pass, the share of target reflections whose direction is drawn
   // about the direction to the sun instead of cosine-weighted about the face's normal,
   // the weight corrected (VisibilityTracer::reflectSunward), so that the light the target
-  // reflects does not hang on rare reflections towards the sun's aureole. 0: none; at
-  // most 0.9.
-  double targetSunwardShare = 0.2;
+  // reflects does not hang on rare reflections towards the sun's aureole. 0: none (the
+  // initial value; 0.2 pays best at the initial settings); at most 0.9.
+  double targetSunwardShare = 0.0;
   // Past maxScatEvents a photon plays Russian roulette at each scattering instead of
   // being abandoned (VisibilityTracer.h): no bias from the cut-off, at the cost of longer
   // paths. Off: abandoned at the cut-off, and the run estimates what that left out.
